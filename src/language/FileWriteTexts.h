@@ -33,5 +33,6 @@ constexpr uint32_t kTextWriterFileNotWhole = 56647;
 constexpr uint32_t kTextNotPlaced = 56648;
 constexpr uint32_t kTextWhileOpening = 56670;
 constexpr uint32_t kTextNameNotSynced = 56671;
+constexpr uint32_t kTextNotRegularNotWritten = 56676;
 
 } // namespace language

@@ -7,9 +7,12 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/CodePage.h"
+#include "language/FileWriteTexts.h"
+#include "language/LanguageText.h"
 
 namespace machine {
 
@@ -164,39 +167,74 @@ CommandWriter::~CommandWriter() {
     giveBack(buffer_, room);
 }
 
+bool CommandWriter::openFile(const QString& path, int flags, QIODevice::OpenMode mode) {
+    failed_ = false;
+    error_ = 0;
+    notRegular_ = false;
+    opening_ = true;
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        failWith(errno);
+        return false;
+    }
+    struct stat st {};
+    // A FIFO would take a page and then wait for good; a device (a port) is written as ever.
+    if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))) {
+        notRegular_ = true;
+        failWith(EINVAL);
+        ::close(fd);
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    path_ = path;
+    if (!file_.open(fd, mode | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        failWith(EIO);
+        return false;
+    }
+    opening_ = false;
+    return true;
+}
+
+QString CommandWriter::reason() const {
+    if (notRegular_) return GetLanguageText(language::kTextNotRegularNotWritten);
+    platform::FileWriteResult result;
+    result.failed = opening_ ? platform::FileWriteResult::Step::Open : platform::FileWriteResult::Step::Write;
+    result.error = error_ ? error_ : EIO;
+    return language::fileWriteReason(result);
+}
+
 bool CommandWriter::create(const QString& path) {
     if (file_.isOpen()) close();
     used_ = 0;
     written_ = 0;
-    failed_ = false;
     opensAt_ = 0;
-    file_.setFileName(path);
-    if (!file_.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) return false;
+    if (!openFile(path, O_RDWR | O_CREAT, QIODevice::ReadWrite)) return false;
     startsOver_ = true;
     return true;
 }
 
 bool CommandWriter::openForAppend(const QString& path) {
     if (file_.isOpen()) {
-        if (startsOver_ && written_ == 0 && used_ == 0 && file_.fileName() == path) return true;
+        if (startsOver_ && written_ == 0 && used_ == 0 && path_ == path) return true;
         close();
     }
     used_ = 0;
     written_ = 0;
-    failed_ = false;
-    file_.setFileName(path);
     // Read too: a page held has its inserts worked into the file in place.
-    if (!file_.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered)) return false;
+    if (!openFile(path, O_RDWR | O_CREAT | O_APPEND, QIODevice::ReadWrite | QIODevice::Append)) return false;
     opensAt_ = file_.size();
     return true;
 }
 
 void CommandWriter::flush() {
     if (used_ > 0 && !failed_) {
+        errno = 0;
         if (file_.write(buffer_.get(), qint64(used_)) == qint64(used_))
             written_ += int64_t(used_);
         else
-            failed_ = true;
+            failWith(errno);
     }
     used_ = 0;
 }
@@ -304,10 +342,13 @@ bool CommandWriter::close() {
     dropHeld();
     flush();
     // The old end of a file started over; a device has none.
-    if (startsOver_ && file_.size() > opensAt_ + written_ && !file_.resize(opensAt_ + written_)) failed_ = true;
+    errno = 0;
+    if (startsOver_ && file_.size() > opensAt_ + written_ && !file_.resize(opensAt_ + written_))
+        failWith(errno);
     startsOver_ = false;
+    errno = 0;
     file_.close();
-    if (file_.error() != QFileDevice::NoError) failed_ = true;
+    if (file_.error() != QFileDevice::NoError) failWith(errno);
     return !failed_;
 }
 

@@ -14,6 +14,7 @@
 #include <array>
 #include <bit>
 #include <cassert>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -35,7 +36,9 @@ class CommandWriter {
     // the pages the kernel still holds costs a fraction of cutting them all
     // off first and filling fresh ones. False when it cannot be created.
     bool create(const QString& path);
-    // Opens the file for appending; false when it cannot be opened.
+    // Opens the file for appending; false when it cannot be opened. Opened
+    // without waiting, and never a FIFO: it would take a page and then wait
+    // for good.
     bool openForAppend(const QString& path);
     // Writes what is pending and closes; false when a write failed since the open.
     bool close();
@@ -44,6 +47,10 @@ class CommandWriter {
     // at the latest at the next full buffer or at the close; nothing more is
     // written after it.
     bool failed() const { return failed_; }
+    // Why the open or a write failed, in the user's words (the step and the system's reason).
+    QString reason() const;
+    // A route's message with that reason on a line below.
+    QString withReason(const QString& message) const { return message + u'\n' + reason(); }
 
     // WriteMachineCommand: 8-bit text as it stands (Windows-1252 already).
     void write(QByteArrayView command);
@@ -132,16 +139,26 @@ class CommandWriter {
 
     // The inserts worked into the file, everything appended being in it.
     void insertInFile(const std::vector<Insert>& inserts);
+    // Opens path as the command file with flags; false with why kept.
+    bool openFile(const QString& path, int flags, QIODevice::OpenMode mode);
+    void failWith(int error) {
+        failed_ = true;
+        if (!error_) error_ = error ? error : EIO;
+    }
 
     QFile file_;
+    QString path_; // the file's name: one opened from a descriptor may not keep it
     bool holding_ = false;
-    int64_t heldFrom_ = 0;                       // the place of the first byte held
-    int64_t opensAt_ = 0;                        // the file's size at the open: places count from there
-    bool startsOver_ = false;                    // made by create: bytes past the end written are old
+    int64_t heldFrom_ = 0;           // the place of the first byte held
+    int64_t opensAt_ = 0;            // the file's size at the open: places count from there
+    bool startsOver_ = false;        // made by create: bytes past the end written are old
     std::unique_ptr<char[]> buffer_; // being filled
     size_t used_ = 0;
     int64_t written_ = 0; // handed to the file
     bool failed_ = false;
+    int error_ = 0;           // errno of the first failure
+    bool opening_ = false;    // it failed at the open
+    bool notRegular_ = false; // something other than a regular file lies under the name
 };
 
 // Decimal text of v appended to out.

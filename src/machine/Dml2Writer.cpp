@@ -379,13 +379,13 @@ bool DML2WriteJob() {
         for (int32_t p = 1; p <= OutputPageCount && OutputContinue; ++p) {
             OutputPage = p;
             if (!out.create(CommandFile)) {
-                message(GetLanguageText(221), platform::PromptIcon::Error);
+                message(out.withReason(GetLanguageText(221)), platform::PromptIcon::Error);
                 failed = true;
                 break;
             }
             ui.setBusyCursor(false);
             if (!out.openForAppend(CommandFile)) {
-                message(GetLanguageText(222), platform::PromptIcon::Error);
+                message(out.withReason(GetLanguageText(222)), platform::PromptIcon::Error);
                 failed = true;
                 break;
             }
@@ -402,7 +402,7 @@ bool DML2WriteJob() {
             lastPlate = int32_t(std::min<int64_t>(int64_t(firstPlate) + perPage - 1, job->PlateCount));
             dml2.pageEnd();
             if (!out.close() && !failed) {
-                message(GetLanguageText(39103).arg(CommandFile), platform::PromptIcon::Error);
+                message(out.withReason(GetLanguageText(39103).arg(CommandFile)), platform::PromptIcon::Error);
                 failed = true;
             }
             // Half a page is never queued.

@@ -339,11 +339,12 @@ bool EngraveJob() {
                 message(GetLanguageText(217) + u' ' + QString::number(p - 1) + u' ' + GetLanguageText(218) +
                             QStringLiteral("\r\r") + GetLanguageText(219),
                         PromptIcon::Information);
-            if (!continuing && !out.create(CommandFile)) message(GetLanguageText(221), PromptIcon::Error);
+            if (!continuing && !out.create(CommandFile))
+                message(out.withReason(GetLanguageText(221)), PromptIcon::Error);
             ui.setBusyCursor(false);
             if (hb4) continue;
             if (!out.openForAppend(CommandFile)) {
-                message(GetLanguageText(222), PromptIcon::Error);
+                message(out.withReason(GetLanguageText(222)), PromptIcon::Error);
                 failed = true;
                 break;
             }
@@ -441,7 +442,7 @@ bool EngraveJob() {
                 out.write(closing);
             }
             if (!out.close() && !failed) {
-                message(GetLanguageText(39103).arg(CommandFile), PromptIcon::Error);
+                message(out.withReason(GetLanguageText(39103).arg(CommandFile)), PromptIcon::Error);
                 failed = true;
             }
             if (failed) break;

@@ -107,8 +107,9 @@ bool GGISWriteJob(bool toFile, const QString& chosen) {
             program.trailer();
             out.write(program.takeText());
             if (!out.close() && !failed) {
-                platform::prompts().message(GetLanguageText(39103).arg(CommandFile), GetLanguageText(51),
-                                            platform::PromptIcon::Error, platform::PromptButtons::Ok);
+                platform::prompts().message(out.withReason(GetLanguageText(39103).arg(CommandFile)),
+                                            GetLanguageText(51), platform::PromptIcon::Error,
+                                            platform::PromptButtons::Ok);
                 failed = true;
             }
             if (failed) break;

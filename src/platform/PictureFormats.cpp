@@ -1,7 +1,9 @@
 #include "platform/PictureFormats.h"
 #include "platform/NamedFiles.h"
+#include <QBuffer>
 
 #include <QFileInfo>
+#include <cerrno>
 
 namespace platform {
 
@@ -45,8 +47,19 @@ QString loadPicture(const QString& path, QImage& picture) {
 
 QString savePicture(const QString& path, const QImage& picture) {
     if (const PictureFormat* f = formatFor(path); f && f->save) return f->save(path, picture);
-    if (!picture.save(path)) return QStringLiteral("%1: not written").arg(path);
-    return {};
+    return fileWriteReasonText(
+        writePictureFile(path, picture, QFileInfo(path).suffix().toLatin1().constData()));
+}
+
+FileWriteResult writePictureFile(const QString& path, const QImage& picture, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    DurableFile file(path);
+    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, format))
+        file.failWrite(EINVAL);
+    else if (file.open())
+        file.write(bytes);
+    return file.finish();
 }
 
 QString registeredPictureFilter() {

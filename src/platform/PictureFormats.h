@@ -3,6 +3,7 @@
 // A subsystem registers its reader and writer under a file extension; loading
 // and saving by file name go through here, so every picture the program opens
 // knows the registered formats.
+#include "platform/DurableFiles.h"
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -26,6 +27,9 @@ QList<PictureFormat> pictureFormats();
 // A failed load leaves picture as it was.
 QString loadPicture(const QString& path, QImage& picture);
 QString savePicture(const QString& path, const QImage& picture);
+// The picture encoded as format (Qt's name, e.g. "BMP") whole under path through the one
+// durable writer; a picture Qt cannot encode fails at its write.
+FileWriteResult writePictureFile(const QString& path, const QImage& picture, const char* format);
 // "Description (*.ext)|*.ext" for each registered format, joined by "|".
 QString registeredPictureFilter();
 

@@ -6,9 +6,11 @@
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QThread>
+#include <cerrno>
 #include <csignal>
 
 #include "MachineFixture.h"
+#include "language/FileWriteTexts.h"
 #include "machine/Dml2Writer.h"
 #include "machine/EngraveJob.h"
 #include "machine/SpoolHandOff.h"
@@ -407,7 +409,10 @@ TEST_F(Dml2JobTest, CommandFileFailureEndsTheOutputCleanly) {
     twoPagesOfOnePlate();
     CommandFile = folder_ + QStringLiteral("/missing/Daten.pro");
     EXPECT_FALSE(machine::EngraveJob());
-    EXPECT_EQ(prompts_->lastMessage(), GetLanguageText(221));
+    platform::FileWriteResult missing;
+    missing.failed = platform::FileWriteResult::Step::Open;
+    missing.error = ENOENT;
+    EXPECT_EQ(prompts_->lastMessage(), language::withFileWriteReason(GetLanguageText(221), missing));
     EXPECT_TRUE(sendFolder().isEmpty());
     EXPECT_EQ(OutputBusy, 0);
     EXPECT_EQ(MachineOutputMode, 0);

@@ -44,6 +44,7 @@ using platform::PromptIcon;
 using render::FlagGuard;
 
 constexpr uint32_t kTextSpoolFileFailed = 42040;
+constexpr uint32_t kTextSpoolListUnread = 42761;
 constexpr uint32_t kTextRasterCaption = 42053;
 constexpr uint32_t kTextMakingRaster = 42050;
 
@@ -54,6 +55,11 @@ std::function<void()>& spoolWindowHook() {
 
 void message(const QString& text, PromptIcon icon, uint32_t caption = 51) {
     platform::prompts().message(text, GetLanguageText(caption), icon, PromptButtons::Ok);
+}
+
+// A route's message with its reason on a line below.
+QString withReason(const QString& text, const QString& reason) {
+    return reason.isEmpty() ? text : text + u'\n' + reason;
 }
 
 int32_t scaled(int32_t v, uint16_t resolution) {
@@ -177,9 +183,15 @@ bool EngraveLaserJob() {
     GlobalCounterStopped = false;
 
     TLaserSpooler list(platform::nativePath(options.DirSend));
+    if (list.unread()) {
+        message(withReason(GetLanguageText(kTextSpoolListUnread).arg(list.listPath()), list.error()),
+                PromptIcon::Error);
+        return false;
+    }
     TLasercontrol control;
     if (!control.OpenSpoolFile(list, job->LaserSettings)) {
-        message(GetLanguageText(kTextSpoolFileFailed).arg(list.sendFolder()), PromptIcon::Error);
+        message(withReason(GetLanguageText(kTextSpoolFileFailed).arg(list.sendFolder()), control.reason()),
+                PromptIcon::Error);
         return false;
     }
     if (!outputChecks().CheckMachineTravel()) {
@@ -188,6 +200,7 @@ bool EngraveLaserJob() {
     }
 
     bool failed = false;
+    bool said = false; // the failure's own message was shown
     {
         ui.setBusyCursor(true);
         const FlagGuard busy(OutputBusy, uint8_t(1));
@@ -240,12 +253,18 @@ bool EngraveLaserJob() {
                             GetLanguageText(219),
                         PromptIcon::Information);
             }
-            if (!out.create(CommandFile)) message(GetLanguageText(221), PromptIcon::Error);
+            // A page without its command file would leave the job without it: no job then.
+            if (!out.create(CommandFile)) {
+                message(out.withReason(GetLanguageText(221)), PromptIcon::Error);
+                failed = said = true;
+                break;
+            }
             ui.setBusyCursor(false);
             if (hb4) continue;
             if (!out.openForAppend(CommandFile)) {
-                message(GetLanguageText(222), PromptIcon::Error);
-                continue;
+                message(out.withReason(GetLanguageText(222)), PromptIcon::Error);
+                failed = said = true;
+                break;
             }
             ui.processEvents();
 
@@ -308,7 +327,12 @@ bool EngraveLaserJob() {
                 end = trailer;
             }
             out.write(end);
-            if (!out.close() || !control.AppendFileToSpool(CommandFile)) failed = true;
+            if (!out.close()) {
+                message(out.withReason(GetLanguageText(39103).arg(CommandFile)), PromptIcon::Error);
+                failed = said = true;
+            } else if (!control.AppendFileToSpool(CommandFile)) {
+                failed = true;
+            }
             resetPenPositions();
         }
 
@@ -319,7 +343,10 @@ bool EngraveLaserJob() {
 
     if (failed || !control.CloseSpoolFile(list, job->FileName, QDateTime::currentDateTime())) {
         control.DiscardSpoolFile();
-        message(GetLanguageText(kTextSpoolFileFailed).arg(list.sendFolder()), PromptIcon::Error);
+        if (!said)
+            message(
+                withReason(GetLanguageText(kTextSpoolFileFailed).arg(list.sendFolder()), control.reason()),
+                PromptIcon::Error);
         return false;
     }
     list.MoveEntry(list.EntryCount(), 1);

@@ -49,6 +49,8 @@ QString TLaserSpooler::listPath() const {
 
 void TLaserSpooler::reload() {
     ini_ = core::IniFile(listPath());
+    error_ = ini_.errorString();
+    unread_ = !error_.isEmpty();
     // The outside spooler writes the file too: every loop over the entries runs to
     // this count, which must not run past what the file holds.
     const int stored = ini_.readInteger(kGeneral, kCount, 0);
@@ -113,7 +115,9 @@ QString TLaserSpooler::NewSpoolName(const QTime& now) const {
 
 bool TLaserSpooler::commit() {
     if (ini_.save()) return true;
+    const QString why = ini_.errorString();
     reload(); // nothing half-changed stays in memory
+    error_ = why;
     return false;
 }
 

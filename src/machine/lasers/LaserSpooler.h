@@ -48,6 +48,10 @@ class TLaserSpooler {
     // Reads spool.ini again (the outside spooler may have changed it). A count
     // beyond the entries the file holds is cut to them, with a message.
     void reload();
+    // Why the list was not read at the last reload (then it is never written),
+    // or why the last change was not written; empty when it was.
+    QString error() const { return error_; }
+    bool unread() const { return unread_; }
 
   private:
     bool commit();
@@ -60,6 +64,8 @@ class TLaserSpooler {
     QString folder_;
     core::IniFile ini_;
     int count_ = 0; // "filenumber", within the entries the file holds
+    QString error_;
+    bool unread_ = false;
 };
 
 // The stored spool file name cut to a bare base name: every folder and drive

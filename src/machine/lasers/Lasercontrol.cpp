@@ -5,12 +5,19 @@
 #include <QLocale>
 #include <QPainter>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <optional>
 
 #include "core/Rounding.h"
+#include "language/FileWriteTexts.h"
+#include "language/NamedFileText.h"
+#include "language/SystemErrorText.h"
 #include "machine/CommandWriter.h"
 #include "machine/lasers/LaserSpooler.h"
 #include "platform/DurableFiles.h"
+#include "platform/NamedFiles.h"
+#include "platform/PictureFormats.h"
 
 namespace machine {
 
@@ -111,28 +118,48 @@ bool EncodeRasterRow(const QImage& band, int y, int32_t width, uint8_t colourMod
 }
 
 TLasercontrol::~TLasercontrol() {
-    if (file_.isOpen()) DiscardSpoolFile();
+    if (file_ || !named_.isEmpty()) DiscardSpoolFile();
+}
+
+void TLasercontrol::failWith(const QString& reason) {
+    failed_ = true;
+    if (reason_.isEmpty()) reason_ = reason;
+}
+
+void TLasercontrol::failWith(const platform::FileWriteResult& result) {
+    failWith(language::fileWriteReason(result));
 }
 
 bool TLasercontrol::startFile(const QString& path) {
-    file_.setFileName(path);
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        failed_ = true;
+    current_ = path;
+    file_ = std::make_unique<platform::DurableFile>(path, platform::Naming::NewOnly);
+    if (!file_->open()) {
+        failWith(file_->finish());
+        file_.reset();
         return false;
     }
     return true;
 }
 
 bool TLasercontrol::closeFile() {
-    // Registered only once on the disk: the list names no spool file a power loss could cut.
-    if (file_.isOpen() && (!file_.flush() || !platform::syncToDisk(int(file_.handle())))) failed_ = true;
-    file_.close();
+    // Named only once whole on the disk: the list names no spool file a power loss could cut.
+    if (file_ && !failed_) {
+        const platform::FileWriteResult written = file_->finish();
+        if (written)
+            named_ << written.path;
+        else
+            failWith(written);
+    }
+    file_.reset(); // a file not named leaves no hidden file behind
     return !failed_;
 }
 
 bool TLasercontrol::flushPending() {
     if (pending_.isEmpty()) return !failed_;
-    if (!file_.isOpen() || file_.write(pending_) != pending_.size()) failed_ = true;
+    if (!file_)
+        failed_ = true;
+    else if (!failed_ && !file_->write(pending_))
+        failWith(file_->finish());
     pending_.clear();
     return !failed_;
 }
@@ -142,6 +169,8 @@ bool TLasercontrol::OpenSpoolFile(const TLaserSpooler& list, const TLaserParamSe
     baseName_ = list.NewSpoolName();
     fileNumber_ = 1;
     failed_ = false;
+    reason_.clear();
+    named_.clear();
     pending_.clear();
     QDir().mkpath(folder_);
     if (!startFile(QDir(folder_).filePath(baseName_ + QStringLiteral(".plt")))) return false;
@@ -155,19 +184,20 @@ bool TLasercontrol::WriteSpool(QByteArrayView bytes) {
 }
 
 bool TLasercontrol::AppendFileToSpool(const QString& path) {
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly)) {
-        failed_ = true;
+    QFile in;
+    platform::NamedFileError why;
+    if (!platform::openNamedFile(in, path, &why)) {
+        failWith(language::namedFileCause(why));
         return false;
     }
-    if (!flushPending()) return false;
-    char block[2048];
+    if (!flushPending() || !file_) return false;
+    QByteArray block(qsizetype(1) << 16, Qt::Uninitialized);
     for (;;) {
-        const qint64 n = in.read(block, sizeof block);
-        if (n < 0) failed_ = true;
+        const qint64 n = in.read(block.data(), block.size());
+        if (n < 0) failWith(language::systemErrorText(EIO));
         if (n <= 0) break;
-        if (file_.write(block, n) != n) {
-            failed_ = true;
+        if (!file_->write(block.constData(), n)) {
+            failWith(file_->finish());
             break;
         }
     }
@@ -177,19 +207,24 @@ bool TLasercontrol::AppendFileToSpool(const QString& path) {
 bool TLasercontrol::GenerateLaserRaster(const LaserRasterSetup& s, const LaserBandPainter& paint,
                                         const QString& protocolFile, const QString& bandImageFile,
                                         const LaserProgress& progress) {
-    if (!file_.isOpen()) return false;
+    if (!file_) return false;
     // A sheet without an area has no rows, and no row without a width.
     const int32_t width = s.width > 0 && s.height > 0 ? s.width : 0;
     const int32_t height = width > 0 ? s.height : 0;
 
-    QFile protocol;
+    // The protocol and the band picture are looks at the job for its maker, never read back: a
+    // failure to write them leaves the job as it is.
+    std::optional<platform::DurableFile> protocol;
     QByteArray hpgl;
     if (!protocolFile.isEmpty()) {
         QDir().mkpath(QFileInfo(protocolFile).absolutePath());
-        protocol.setFileName(protocolFile);
-        if (protocol.open(QIODevice::WriteOnly | QIODevice::Truncate)) hpgl = "IN;PR;";
+        protocol.emplace(protocolFile);
+        if (protocol->open())
+            hpgl = "IN;PR;";
+        else
+            protocol.reset();
     }
-    const bool withProtocol = protocol.isOpen();
+    const bool withProtocol = protocol.has_value();
 
     if (progress) progress(0);
     command(pending_, 'q', {s.rasterFrequency, s.rasterSpeed});
@@ -239,7 +274,7 @@ bool TLasercontrol::GenerateLaserRaster(const LaserRasterSetup& s, const LaserBa
         }
         if (failed_) break;
         if (withProtocol && hpgl.size() >= kFlushAt) {
-            protocol.write(hpgl);
+            protocol->write(hpgl);
             hpgl.clear();
         }
         bandOffset -= rows;
@@ -269,10 +304,10 @@ bool TLasercontrol::GenerateLaserRaster(const LaserRasterSetup& s, const LaserBa
     }
     if (progress) progress(100);
     if (withProtocol) {
-        protocol.write(hpgl);
-        protocol.close();
+        protocol->write(hpgl);
+        protocol->finish();
     }
-    if (!bandImageFile.isEmpty()) band.save(bandImageFile, "BMP");
+    if (!bandImageFile.isEmpty()) platform::writePictureFile(bandImageFile, band, "BMP");
     return !failed_;
 }
 
@@ -287,20 +322,21 @@ bool TLasercontrol::CloseSpoolFile(TLaserSpooler& list, const QString& jobName, 
     const QString created = locale.toString(now.date(), QLocale::ShortFormat) + QStringLiteral(" - ") +
                             locale.toString(now.time(), QLocale::ShortFormat);
     if (!list.AddSpoolEntry(QFileInfo(jobName).fileName(), created, baseName_ + QStringLiteral(".plt"))) {
+        failWith(list.error());
         DiscardSpoolFile();
         return false;
     }
+    named_.clear(); // listed: the spooler's from here on
     return true;
 }
 
 void TLasercontrol::DiscardSpoolFile() {
     pending_.clear();
-    if (file_.isOpen()) file_.close();
-    if (baseName_.isEmpty()) return;
-    const QDir dir(folder_);
-    QFile::remove(dir.filePath(baseName_ + QStringLiteral(".plt")));
-    for (int i = 2; i <= fileNumber_; ++i)
-        QFile::remove(dir.filePath(baseName_ + u'.' + QString::number(i)));
+    file_.reset();
+    // Only what this job named: a name it never took may hold another's file.
+    for (const QString& path : std::as_const(named_))
+        QFile::remove(path);
+    named_.clear();
 }
 
 } // namespace machine

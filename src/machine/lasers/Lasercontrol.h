@@ -6,13 +6,15 @@
 // in the spool list when the file is complete.
 #include <QByteArray>
 #include <QDateTime>
-#include <QFile>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "model/EngraveParameters.h"
+#include "platform/DurableFiles.h"
 
 namespace machine {
 
@@ -69,7 +71,8 @@ class TLasercontrol {
 
     // Takes a new base name from the list, creates "<base>.plt" in its send
     // folder and writes the header and power table. False (nothing left on
-    // disk) when the file cannot be created.
+    // disk) when the file cannot be created. Each spool file is written
+    // through the durable writer and stands under its name once whole.
     bool OpenSpoolFile(const TLaserSpooler& list, const TLaserParamSet& set);
     bool WriteSpool(QByteArrayView bytes);
     // The whole file appended; false when it cannot be read or written.
@@ -86,10 +89,12 @@ class TLasercontrol {
     // Closes and deletes every file of this job; nothing is registered.
     void DiscardSpoolFile();
 
-    bool isOpen() const { return file_.isOpen(); }
+    bool isOpen() const { return file_ != nullptr; }
     bool failed() const { return failed_; }
+    // Why the spool file or the list failed, in the user's words; empty while none did.
+    QString reason() const { return reason_; }
     QString baseName() const { return baseName_; }
-    QString spoolFilePath() const { return file_.fileName(); }
+    QString spoolFilePath() const { return current_; }
     int fileNumber() const { return fileNumber_; }
 
   private:
@@ -98,12 +103,18 @@ class TLasercontrol {
     // Flushes, syncs and closes the current file; false when any of it failed.
     bool closeFile();
 
+    void failWith(const platform::FileWriteResult& result);
+    void failWith(const QString& reason);
+
     QString folder_;
     QString baseName_;
-    QFile file_;
+    std::unique_ptr<platform::DurableFile> file_;
+    QString current_;   // the name the file being written takes
+    QStringList named_; // the spool files of this job whole under their names, not yet listed
     QByteArray pending_;
     int fileNumber_ = 0;
     bool failed_ = false;
+    QString reason_;
 };
 
 } // namespace machine

@@ -4,19 +4,28 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <cerrno>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "language/FileWriteTexts.h"
+#include "language/LanguageText.h"
+#include "language/NamedFileText.h"
 #include "machine/MachineFixture.h"
+#include "machine/OutputChecks.h"
+#include "machine/OutputState.h"
 #include "machine/lasers/LaserJob.h"
 #include "machine/lasers/LaserSpooler.h"
 #include "machine/lasers/Lasercontrol.h"
-#include "machine/OutputChecks.h"
-#include "machine/OutputState.h"
 #include "model/Globals.h"
 #include "model/MatrixObj.h"
 #include "model/QVJob.h"
 #include "render/EngineState.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
+#include "support/HangGuard.h"
 
 using machinetest::readFile;
 
@@ -178,16 +187,74 @@ TEST_F(LaserJobTest, PagesOfAMatrix) {
     EXPECT_EQ(CurrentJob->PrintedCounter, 18);
 }
 
-TEST_F(LaserJobTest, NoToTheTravelCheckLeavesNothing) {
+// A job that does not run whole is no job: a "No" to the travel check, a command file that
+// cannot be made (every page would be skipped) or a list that cannot be read (a FIFO under it
+// would wait for good) leaves no spool file, no entry and the counter as it was, and says why.
+TEST_F(LaserJobTest, AJobThatDoesNotRunWholeLeavesNothing) {
     rectangle(200, 100, 400, 300, 1);
-    auto previous = machine::setOutputChecks(std::make_unique<RefusingChecks>());
-    EXPECT_FALSE(machine::EngraveLaserJob());
-    machine::setOutputChecks(std::move(previous));
-    EXPECT_TRUE(QDir(ProgramOptions->DirSend).entryList(QDir::Files).isEmpty());
-    EXPECT_EQ(windowShown_, 0);
-    EXPECT_EQ(LaserJobActive, 0);
-    EXPECT_EQ(ProgramOptions->Protocol, 0);
-    EXPECT_EQ(CurrentJob->PrintedCounter, 0);
+    const QString send = ProgramOptions->DirSend;
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        QString said; // empty: nothing beyond the user's own answer
+    };
+    std::unique_ptr<machine::OutputChecks> checks; // the checks the travel case replaced
+    platform::FileWriteResult noFolder;
+    noFolder.failed = platform::FileWriteResult::Step::Open;
+    noFolder.error = ENOENT;
+    const Case cases[] = {
+        {"a No to the travel check",
+         [&checks] { checks = machine::setOutputChecks(std::make_unique<RefusingChecks>()); },
+         {}},
+        {"a command file that cannot be made",
+         [this] { CommandFile = folder_ + QStringLiteral("/missing/Daten.pro"); },
+         language::withFileWriteReason(GetLanguageText(221), noFolder)},
+        {"a FIFO under the list",
+         [send] {
+             QDir().mkpath(send);
+             ::mkfifo(QFile::encodeName(send + QStringLiteral("/spool.ini")).constData(), 0644);
+         },
+         GetLanguageText(42761).arg(send + QStringLiteral("/spool.ini")) + u'\n' +
+             GetLanguageText(language::kTextNamedFileNotRegular)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString commandFile = CommandFile;
+        prompts_->clear();
+        c.make();
+        {
+            const testsupport::HangGuard watchdog(c.name);
+            EXPECT_FALSE(machine::EngraveLaserJob());
+        }
+        if (checks) machine::setOutputChecks(std::move(checks));
+        CommandFile = commandFile;
+        EXPECT_TRUE(QDir(send).entryList(QDir::Files).isEmpty());
+        EXPECT_EQ(machine::TLaserSpooler(send).EntryCount(), 0);
+        if (!c.said.isEmpty()) EXPECT_EQ(messages().join(u'|'), c.said);
+        EXPECT_EQ(windowShown_, 0);
+        EXPECT_EQ(LaserJobActive, 0);
+        EXPECT_EQ(ProgramOptions->Protocol, 0);
+        EXPECT_EQ(CurrentJob->PrintedCounter, 0);
+        QFile::remove(send + QStringLiteral("/spool.ini"));
+    }
+}
+
+// Root writes the list through its modes: a list made read-only keeps its mode.
+TEST_F(LaserJobTest, AReadOnlyListKeepsItsModeWhenRootWritesIt) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root writes a read-only file";
+    rectangle(200, 100, 400, 300, 1);
+    const QString list = ProgramOptions->DirSend + QStringLiteral("/spool.ini");
+    QDir().mkpath(ProgramOptions->DirSend);
+    QFile f(list);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[GENERAL]\r\nfilenumber=0\r\n");
+    f.close();
+    ::chmod(QFile::encodeName(list).constData(), 0444);
+    ASSERT_TRUE(machine::EngraveLaserJob());
+    EXPECT_EQ(machine::TLaserSpooler(ProgramOptions->DirSend).EntryCount(), 1);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(list).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
 }
 
 TEST_F(LaserJobTest, MachineHb4GetsTheHeaderOnly) {
