@@ -131,6 +131,11 @@ bool loadNamedIni(core::IniFile& ini, const QString& path, NamedFileError* why) 
     return bytes.has_value();
 }
 
+bool copyNamedFile(const QString& from, const QString& to, qint64 limit, Naming naming) {
+    const std::optional<QByteArray> bytes = readNamedFile(from, limit);
+    return bytes && bool(writeFileDurably(to, *bytes, naming));
+}
+
 std::optional<QByteArray> readWholeFile(int fd, qint64 limit, NamedFileError* why) {
     const auto fail = [fd, why](NamedFileError error) {
         if (why) *why = error;

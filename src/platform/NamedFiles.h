@@ -4,6 +4,7 @@
 // writer for good, or a device such as /dev/zero that never ends. Every such
 // read goes through here: the open never waits, only a regular file is read,
 // and never more than its format can hold.
+#include "platform/DurableFiles.h"
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
@@ -70,6 +71,9 @@ QImage readNamedPicture(const QString& path, const char* format = nullptr, Named
 // An INI file that a user, a plate or a setting names, read as IniFile::load reads
 // (a file that cannot be read leaves an empty profile under that name).
 bool loadNamedIni(core::IniFile& ini, const QString& path, NamedFileError* why = nullptr);
+// A copy of the regular file under from (at most limit bytes) whole under to, through the
+// one durable writer as naming says (a factory copy). False when either side failed.
+bool copyNamedFile(const QString& from, const QString& to, qint64 limit, Naming naming);
 // Reads the open descriptor to its end, at most limit bytes; closes it.
 std::optional<QByteArray> readWholeFile(int fd, qint64 limit, NamedFileError* why = nullptr);
 

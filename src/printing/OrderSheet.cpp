@@ -22,10 +22,11 @@
 #include "platform/DurableFiles.h"
 #include "platform/Folders.h"
 #include "platform/FontResolver.h"
+#include "platform/NamedFiles.h"
 #include "platform/PromptService.h"
+#include "printing/FormPage.h"
 #include "printing/PrintLayoutPreview.h"
 #include "printing/SheetLayoutRules.h"
-#include "printing/FormPage.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 
@@ -119,7 +120,7 @@ class TemplateReader {
         return GetLanguageText(kTextOrderFieldNotWhole).arg(line).arg(field);
     }
     static bool isLength(const QString& key) {
-        static const QStringList keys{"#R",  "#EB", "#EL", "#MB", "#ML", "#MMB", "#MML", "#RL",
+        static const QStringList keys{"#R",  "#EB", "#EL", "#MB", "#ML", "#MMB",  "#MML", "#RL",
                                       "#RR", "#RO", "#RU", "#AZ", "#AS", "#MMAS", "#MMAZ"};
         return keys.contains(key);
     }
@@ -263,7 +264,8 @@ OrderSheetResult buildOrderSheet(const TQVJob& job, const OrderSheetInput& in) {
     QImage picture;
     const bool needsPicture =
         std::any_of(reader.ops.begin(), reader.ops.end(), [](const DrawOp& op) { return op.index() == 1; });
-    if (needsPicture && !picture.load(in.previewPicture)) return missing(in.previewPicture);
+    if (needsPicture && (picture = platform::readNamedPicture(in.previewPicture)).isNull())
+        return missing(in.previewPicture);
 
     {
         FormPage page(platform::resolvedFontFamily(QStringLiteral("Arial")));

@@ -1,6 +1,7 @@
 #include "printing/PrintLayoutPreview.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTransform>
@@ -12,6 +13,7 @@
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "platform/Folders.h"
+#include "platform/PictureFormats.h"
 #include "printing/SheetLayoutRules.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
@@ -220,7 +222,16 @@ void paintJobLayoutPreview(QPainter& painter, QSize box) {
                           ? platform::nativePath(ProgramOptions->DirProgram)
                           : platform::programFolder();
     const QImage material = drawPrintLayoutPreview(painter, box, in);
-    if (!material.isNull()) material.save(previewPictureFile(), "BMP");
+    // The order sheet reads the picture back. Each write waits for the disk: a repaint that
+    // draws the same picture again leaves the file as it is.
+    static QImage written;
+    static QString writtenTo;
+    const QString path = previewPictureFile();
+    if (material.isNull() || (material == written && path == writtenTo && QFileInfo::exists(path))) return;
+    if (platform::writePictureFile(path, material, "BMP")) {
+        written = material;
+        writtenTo = path;
+    }
 }
 
 } // namespace printing

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Folders.h"
+#include "platform/NamedFiles.h"
 #include "platform/PromptService.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
@@ -16,10 +17,12 @@
 
 namespace {
 
-// The user's copy of a program file replaces the one there ("replace existing").
+// The user's copy of a program file replaces the one there ("replace existing"). Made
+// beside the window's building: only a file is replaced, so that nothing waits at a FIFO.
 void copyReplacing(const QString& source, const QString& target) {
-    QFile::remove(target);
-    QFile::copy(source, target);
+    const QFileInfo there(target);
+    if (there.exists() && !there.isFile()) return;
+    platform::copyNamedFile(source, target, platform::limits::kPlateFile, platform::Naming::Replace);
 }
 
 // The templates' copies of the first start, made beside the window's building.
@@ -51,7 +54,7 @@ void copyWhenMissing(const QString& fromFolder, const QString& name, const QStri
     if (QFileInfo::exists(target)) return;
     const QString source = platform::findFileNoCase(fromFolder, name);
     if (!QFileInfo(source).isFile()) return;
-    if (QFile::copy(source, target))
+    if (platform::copyNamedFile(source, target, platform::limits::kPlateFile, platform::Naming::NewOnly))
         QFile::setPermissions(target,
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 }
@@ -159,7 +162,9 @@ bool RestoreFactoryMaterial(const QString& programFolder) {
         QFile::remove(f.absoluteFilePath());
     for (const QFileInfo& f : sources) {
         const QString target = material + u'/' + f.fileName();
-        if (!QFileInfo::exists(target)) QFile::copy(f.absoluteFilePath(), target);
+        if (!QFileInfo::exists(target))
+            platform::copyNamedFile(f.absoluteFilePath(), target, platform::limits::kPlateFile,
+                                    platform::Naming::NewOnly);
     }
     return true;
 }

@@ -48,6 +48,12 @@ void showError(const QString& text) {
                                 platform::PromptButtons::Ok);
 }
 
+// The counter file under path was not written, and why.
+QString notWritten(const QString& path, const QString& why) {
+    const QString text = GetLanguageText(kTextCounterNotWritten).arg(path);
+    return why.isEmpty() ? text : text + u'\n' + why;
+}
+
 // A key that is present but no number the counter holds (text, or more
 // digits than fit): the file is damaged. Reading the COUNTER as the default 1
 // would issue numbers again.
@@ -215,7 +221,7 @@ bool GlobalCounterStore::LoadGlobalCounter(bool claim, bool sortedPrintOutput, i
             if (migrated) ini.writeString(kOptions, kPassword, v.Password);
             if (!ini.save()) {
                 releaseLock(slot);
-                showError(GetLanguageText(kTextCounterNotWritten).arg(path));
+                showError(notWritten(path, ini.errorString()));
                 return false;
             }
         }
@@ -229,12 +235,12 @@ bool GlobalCounterStore::LoadGlobalCounter(bool claim, bool sortedPrintOutput, i
     return true;
 }
 
-bool GlobalCounterStore::writeSlot(int slot) {
+bool GlobalCounterStore::writeSlot(int slot, QString* why) {
     const QString path = counterFilePath(slot);
-    return writeSlotTo(slot, path, path);
+    return writeSlotTo(slot, path, path, why);
 }
 
-bool GlobalCounterStore::writeSlotTo(int slot, const QString& from, const QString& path) {
+bool GlobalCounterStore::writeSlotTo(int slot, const QString& from, const QString& path, QString* why) {
     const TGlobalCounterValues& s = slots_[slot];
     const QString folder = platform::nativePath(s.Folder);
     if (!QFileInfo::exists(folder)) QDir().mkdir(folder);
@@ -246,18 +252,20 @@ bool GlobalCounterStore::writeSlotTo(int slot, const QString& from, const QStrin
     ini.writeInteger(kOptions, kDigits, s.Digits);
     ini.writeString(kOptions, kPassword, s.Password);
     ini.writeBool(kOptions, kCountCopies, s.CountCopies);
-    return ini.saveAs(path);
+    const bool saved = ini.saveAs(path);
+    if (why) *why = ini.errorString();
+    return saved;
 }
 
 bool GlobalCounterStore::SaveGlobalCounter() {
     const int slot = selected_;
     const bool heldBefore = locks_[slot] != nullptr;
     if (claimFile(slot, true) != Claim::Taken) return false;
-    if (!writeSlot(slot)) {
+    if (QString why; !writeSlot(slot, &why)) {
         // The values issued are not stored: a claim of an output stays, so
         // that no other workstation issues them again.
         if (!heldBefore) releaseLock(slot);
-        showError(GetLanguageText(kTextCounterNotWritten).arg(counterFilePath(slot)));
+        showError(notWritten(counterFilePath(slot), why));
         return false;
     }
     releaseLock(slot);
@@ -326,7 +334,7 @@ void GlobalCounterStore::ReleaseGlobalCounterClaim(int slot) {
         core::IniFile ini;
         if (platform::loadNamedIni(ini, path)) {
             ini.writeBool(kCounter, kInUse, false);
-            if (!ini.save()) showError(GetLanguageText(kTextCounterNotWritten).arg(path));
+            if (!ini.save()) showError(notWritten(path, ini.errorString()));
         }
     }
     releaseLock(slot);
@@ -366,8 +374,8 @@ bool GlobalCounterStore::MoveGlobalCounter(const QString& name, const QString& f
         if (!tryLockFor(*newLock, lockWaitMs_))
             return refuse(GetLanguageText(kTextCounterNotWritten).arg(newPath));
     }
-    if (!writeSlotTo(slot, QFileInfo::exists(oldPath) ? oldPath : newPath, newPath))
-        return refuse(GetLanguageText(kTextCounterNotWritten).arg(newPath));
+    if (QString why; !writeSlotTo(slot, QFileInfo::exists(oldPath) ? oldPath : newPath, newPath, &why))
+        return refuse(notWritten(newPath, why));
     if (QFileInfo::exists(oldPath) && QFileInfo(oldPath) != QFileInfo(newPath) && !QFile::remove(oldPath))
         showError(GetLanguageText(kTextCounterNotWritten).arg(oldPath));
     releaseLock(slot);

@@ -80,8 +80,9 @@ class GlobalCounterStore {
     // Unlocked: a read may go on without a lock (no folder, or one that takes no lock file).
     enum class Claim { Taken, Unlocked, Cancelled, Failed };
     Claim claimFile(int slot, bool forWrite);
-    bool writeSlot(int slot);
-    bool writeSlotTo(int slot, const QString& from, const QString& path);
+    // False with why (in the user's words) when the file was not written.
+    bool writeSlot(int slot, QString* why);
+    bool writeSlotTo(int slot, const QString& from, const QString& path, QString* why);
     void releaseLock(int slot);
     bool askRetry(int slot);
 

@@ -4,9 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "platform/Folders.h"
+#include "platform/NamedFiles.h"
 #include "platform/SerialLine.h"
 #include "settings/DataFolders.h"
 #include "settings/Globals.h"
@@ -83,11 +83,17 @@ QString TProgramOption::LaserParaIniPath() const {
     return platform::findFileNoCase(program, QStringLiteral("laserpara.ini"));
 }
 
+bool TProgramOption::saveSettingsFile(const core::IniFile& ini) {
+    if (ini.save()) return true;
+    saveError_ = ini.errorString();
+    return false;
+}
+
 bool TProgramOption::modifyMainIni(const std::function<void(core::IniFile&)>& change) {
     core::IniFile next = mainIni_;
     change(next);
-    if (!next.save()) {
-        qWarning() << "Cannot write" << next.fileName();
+    if (!saveSettingsFile(next)) {
+        qWarning() << "Cannot write" << next.fileName() << saveError_;
         return false;
     }
     mainIni_ = std::move(next);
@@ -249,6 +255,7 @@ void TProgramOption::writeAllOptions(core::IniFile& ini) const {
 bool TProgramOption::SaveOptions() {
     settings::OptionsHooks& hooks = settings::optionsHooks();
     hooks.collectWindowState(*this);
+    saveError_.clear();
     bool ok = modifyMainIni([&](core::IniFile& ini) {
         writeAllOptions(ini);
         hooks.saveToolbarPositions(ini);
@@ -269,15 +276,13 @@ bool TProgramOption::WriteMainIniString(const QString& section, const QString& k
 
 bool TProgramOption::RestoreFactoryMainIni() {
     const QString program = DirProgram.isEmpty() ? paths_.ProgramFolder : DirProgram;
-    QFile factory(platform::findFileNoCase(program, QStringLiteral("default_") + MainIniName));
-    if (!factory.open(QIODevice::ReadOnly)) return false;
-    const QByteArray bytes = factory.readAll();
+    const QString factory = platform::findFileNoCase(program, QStringLiteral("default_") + MainIniName);
     const QString target = mainIni_.fileName().isEmpty()
                                ? platform::findFileNoCase(userDataFolder_, MainIniName)
                                : mainIni_.fileName();
     // The factory copy replaces the user's file in one step, byte for byte.
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) return false;
+    if (!platform::copyNamedFile(factory, target, platform::limits::kIni, platform::Naming::Replace))
+        return false;
     mainIni_.load(target);
     mainIni_.setEncoding(core::IniEncoding::Cp1252);
     return true;

@@ -76,6 +76,8 @@ class TProgramOption {
     // Writes every option and the machine list (each file atomically).
     // False when a file could not be written; that file then stays as it was.
     bool SaveOptions();
+    // Why the last save of a settings file failed, in the user's words; empty when none did.
+    QString SaveError() const { return saveError_; }
     // Writes only [PROGRAM] NEWDLG.
     bool SaveNewDialogFlag();
     // Writes one value into the main INI at once.
@@ -483,6 +485,8 @@ class TProgramOption {
     // Applies a change to a copy of the main INI and saves it atomically;
     // memory follows only when the file was written.
     bool modifyMainIni(const std::function<void(core::IniFile&)>& change);
+    // Saves a settings file; false with its reason kept for SaveError().
+    bool saveSettingsFile(const core::IniFile& ini);
     void readDirectories();
     void writeDirectories(core::IniFile& ini, bool firstStart) const;
     void createWorkingFolders() const;
@@ -495,6 +499,7 @@ class TProgramOption {
     QString userDataFolder_;
     QString tempDefault_;
     core::IniFile mainIni_;
+    QString saveError_;
 };
 
 namespace settings {

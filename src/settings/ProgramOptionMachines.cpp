@@ -91,7 +91,7 @@ bool TProgramOption::SaveMachines() {
         Machines[i].write(ini, machineSection(int(i) + 1));
     if (MachineCountCut)
         ini.writeInteger(QStringLiteral("GENERAL"), QStringLiteral("MACHINES"), int(Machines.size()));
-    return ini.save();
+    return saveSettingsFile(ini);
 }
 
 void TProgramOption::BuildMachineMenu() const {

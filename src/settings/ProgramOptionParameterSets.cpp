@@ -224,7 +224,7 @@ bool TProgramOption::SaveLaserParamSet(const TLaserParamSet& set) {
         ini.writeInteger(kLaserPara, QStringLiteral("NOOFSETS"), n);
     }
     settings::writeLaserSet(ini, laserSection(n), set);
-    return ini.save();
+    return saveSettingsFile(ini);
 }
 
 void TProgramOption::LoadLaserParamSet(const QString& name, TLaserParamSet& set) const {
@@ -240,7 +240,7 @@ void TProgramOption::LoadLaserParamSet(const QString& name, TLaserParamSet& set)
 bool TProgramOption::WriteLaserParamSetAt(int n, const TLaserParamSet& set) {
     core::IniFile ini = openIni(LaserParaIniPath());
     settings::writeLaserSet(ini, laserSection(n), set);
-    return ini.save();
+    return saveSettingsFile(ini);
 }
 
 void TProgramOption::ReadLaserParamSetAt(int n, TLaserParamSet& set) const {
@@ -260,7 +260,7 @@ bool TProgramOption::DeleteLaserParamSet(const TLaserParamSet& set) {
     }
     ini.eraseSection(laserSection(count));
     ini.writeInteger(kLaserPara, QStringLiteral("NOOFSETS"), count - 1);
-    return ini.save();
+    return saveSettingsFile(ini);
 }
 
 void TProgramOption::ListLaserParamSets(QStringList& names) const {

@@ -6,6 +6,7 @@
 #include "core/IniFile.h"
 #include "language/LanguageText.h"
 #include "platform/Folders.h"
+#include "platform/NamedFiles.h"
 #include "platform/PromptService.h"
 #include "settings/Globals.h"
 #include "settings/PasswordHash.h"
@@ -39,12 +40,14 @@ void TUserData::CopyFactoryFile() {
     QString program = ProgramOptions ? ProgramOptions->ProgramFolder() : QString();
     if (program.isEmpty()) program = platform::programFolder();
     const QString factory = platform::findFileNoCase(program, QStringLiteral("UsrMan.ini"));
-    if (QFileInfo::exists(factory)) QFile::copy(factory, target);
+    if (QFileInfo::exists(factory))
+        platform::copyNamedFile(factory, target, platform::limits::kIni, platform::Naming::NewOnly);
 }
 
 bool TUserData::saveFile(const core::IniFile& ini) const {
     if (ini.save()) return true;
-    platform::prompts().message(GetLanguageText(settings::kTextUserFileNotWritten).arg(FileName()),
+    platform::prompts().message(GetLanguageText(settings::kTextUserFileNotWritten).arg(FileName()) + u'\n' +
+                                    ini.errorString(),
                                 GetLanguageText(settings::kTextCaptionError), platform::PromptIcon::Error,
                                 platform::PromptButtons::Ok);
     return false;

@@ -40,8 +40,10 @@ bool AutoJobPropLogic::saveOptions() const {
     ProgramOptions->AutoJobCreateJobFile = SaveJob;
     ProgramOptions->AutoJobCreateProtocolFile = SaveProtocolFile;
     if (!ProgramOptions->SaveOptions()) {
-        platform::showMessage(GetLanguageText(kTextAutoJobOptionsNotSaved).arg(ProgramOptions->MainIniPath()),
-                              GetLanguageText(kTextAutoJobCaption), platform::PromptIcon::Error);
+        platform::showMessage(
+            GetLanguageText(kTextAutoJobOptionsNotSaved).arg(ProgramOptions->MainIniPath()) + u'\n' +
+                ProgramOptions->SaveError(),
+            GetLanguageText(kTextAutoJobCaption), platform::PromptIcon::Error);
         return false;
     }
     platform::showMessage(GetLanguageText(kTextOptionsSaved), GetLanguageText(kTextInformationCaption),

@@ -581,7 +581,8 @@ bool AutoJobSerialLogic::SaveDefaults() {
     ProgramOptions->AutoJobAutoStart = page.autoStart;
     ProgramOptions->AutoJobMode = 3;
     if (!ProgramOptions->SaveOptions()) {
-        fail(GetLanguageText(kTextAutoJobOptionsNotSaved).arg(ProgramOptions->MainIniPath()));
+        fail(GetLanguageText(kTextAutoJobOptionsNotSaved).arg(ProgramOptions->MainIniPath()) + u'\n' +
+             ProgramOptions->SaveError());
         return false;
     }
     platform::showMessage(GetLanguageText(kTextOptionsSaved), GetLanguageText(kTextInformationCaption),

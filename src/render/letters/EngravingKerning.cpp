@@ -1,13 +1,12 @@
 #include "render/letters/EngravingKerning.h"
 
-#include <QFile>
-#include <QSaveFile>
-#include <QTextStream>
 #include <algorithm>
 
 #include "core/CodePage.h"
 #include "core/Rounding.h"
+#include "platform/DurableFiles.h"
 #include "platform/Folders.h"
+#include "platform/NamedFiles.h"
 #include "render/letters/EngravingFontServices.h"
 
 namespace render {
@@ -148,11 +147,9 @@ void kerningProfile(const KerningCharacter& ch, std::vector<int32_t>& table, int
 void appendKerningDump(int32_t groupIndex, const std::vector<int32_t>& table, int maxLines) {
     const QString path = platform::userDataFolder() + QStringLiteral("/Kerning.dbg");
     QStringList lines;
-    QFile in(path);
-    if (in.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        QTextStream s(&in);
-        while (!s.atEnd())
-            lines.append(s.readLine());
+    if (const std::optional<QByteArray> old = platform::readNamedFile(path, platform::limits::kIni)) {
+        lines = QString::fromLocal8Bit(*old).remove(u'\r').split(u'\n');
+        if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
     }
     lines.append(QStringLiteral("Zeichen : %1").arg(groupIndex));
     lines.append(QString(36, u'='));
@@ -164,13 +161,10 @@ void appendKerningDump(int32_t groupIndex, const std::vector<int32_t>& table, in
         lines.append(QString::number(v));
     if (lines.size() > maxLines) lines.erase(lines.begin(), lines.end() - maxLines);
     // A dump that cannot be written is not worth stopping the drawing for.
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Text)) return;
-    QTextStream s(&out);
+    QByteArray bytes;
     for (const QString& l : lines)
-        s << l << '\n';
-    s.flush();
-    out.commit();
+        bytes += l.toLocal8Bit() + '\n';
+    platform::writeFileDurably(path, bytes);
 }
 
 } // namespace render

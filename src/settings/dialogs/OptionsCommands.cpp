@@ -15,7 +15,8 @@ bool saveOptionsAsDefault(TProgramOption& options) {
         return true;
     }
     platform::prompts().message(
-        text(TextOptionsNotSaved) + u'\n' + QDir::toNativeSeparators(options.MainIniPath()),
+        text(TextOptionsNotSaved) + u'\n' + QDir::toNativeSeparators(options.MainIniPath()) + u'\n' +
+            options.SaveError(),
         text(TextMessageCaption), platform::PromptIcon::Error, platform::PromptButtons::Ok);
     return false;
 }

@@ -104,8 +104,8 @@ bool LaserParameterLogic::SaveButtonClick(TProgramOption& o, const LaserParamete
                                     platform::PromptButtons::YesNo) != platform::PromptResult::Yes)
         return false;
     if (!o.SaveLaserParamSet(*set)) {
-        platform::prompts().message(MessageText10, t.saveCaption, platform::PromptIcon::Error,
-                                    platform::PromptButtons::Ok);
+        platform::prompts().message(MessageText10 + u'\n' + o.SaveError(), t.saveCaption,
+                                    platform::PromptIcon::Error, platform::PromptButtons::Ok);
         return false;
     }
     platform::prompts().message(t.saved, t.saveCaption, platform::PromptIcon::Information,

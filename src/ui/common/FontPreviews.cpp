@@ -11,6 +11,7 @@
 #include "model/Globals.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
+#include "platform/PictureFormats.h"
 #include "render/letters/EngravingCharacters.h"
 #include "render/letters/EngravingFontServices.h"
 
@@ -115,7 +116,7 @@ int CreateFontPreviews(const QStringList& fontFiles) {
             painter.setPen(QPen(Qt::black, 1));
             DrawFontPreview(name, painter);
         }
-        if (picture.save(path, "BMP")) ++written;
+        if (platform::writePictureFile(path, picture, "BMP")) ++written;
     }
     return written;
 }

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QSaveFile>
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -12,6 +11,7 @@
 
 #include "core/Rounding.h"
 #include "import/WmfReader.h"
+#include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/GroupHelpers.h"
@@ -22,6 +22,7 @@
 #include "model/QVObject.h"
 #include "model/SelectionServices.h"
 #include "model/TextBlockLayout.h"
+#include "platform/DurableFiles.h"
 #include "platform/Folders.h"
 #include "platform/PromptService.h"
 #include "render/EngineState.h"
@@ -78,10 +79,10 @@ const QString kMetafileFormats[] = {QStringLiteral("image/x-wmf"), QStringLitera
 void pasteMetafile(const QByteArray& metafile) {
     const QString folder = ProgramOptions ? ProgramOptions->DirProgram : QString();
     const QString path = QDir(platform::nativePath(folder)).filePath(QStringLiteral("TEMP.WMF"));
-    QSaveFile file(path);
-    if (folder.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(metafile) != metafile.size() ||
-        !file.commit()) {
-        showMessage(GetLanguageText(kTextFileNotWritten).arg(path));
+    const platform::FileWriteResult written =
+        folder.isEmpty() ? platform::FileWriteResult{} : platform::writeFileDurably(path, metafile);
+    if (folder.isEmpty() || !written) {
+        showMessage(language::withFileWriteReason(GetLanguageText(kTextFileNotWritten).arg(path), written));
         return;
     }
     const TQVObject* plate = CurrentJob->PlateObject();

@@ -614,7 +614,8 @@ void TForm1::setVisible(bool visible) {
         ApplyLanguage();
         // Larger than the screen it opens on: as large as fits, within the screen's available area.
         const QScreen* shownOn = screen();
-        if (const QRect fitted = ui::mainWindowStart(size(), shownOn ? shownOn->availableGeometry() : QRect());
+        if (const QRect fitted =
+                ui::mainWindowStart(size(), shownOn ? shownOn->availableGeometry() : QRect());
             !fitted.isEmpty())
             setGeometry(fitted);
     }
@@ -880,8 +881,9 @@ void TForm1::AlsStandardS1Click() {
         platform::prompts().message(GetLanguageText(224), GetLanguageText(51),
                                     platform::PromptIcon::Information, platform::PromptButtons::Ok);
     else
-        platform::prompts().message(GetLanguageText(10), GetLanguageText(51), platform::PromptIcon::Error,
-                                    platform::PromptButtons::Ok);
+        platform::prompts().message(
+            GetLanguageText(10) + u'\n' + (ProgramOptions ? ProgramOptions->SaveError() : QString()),
+            GetLanguageText(51), platform::PromptIcon::Error, platform::PromptButtons::Ok);
 }
 
 void TForm1::ColumnAssignmentItemClick() {

@@ -25,11 +25,15 @@
 #include "language/LanguageText.h"
 #include "language/NamedFileText.h"
 #include "language/SystemErrorText.h"
+#include "machine/OutputState.h"
 #include "machine/SpoolHandOff.h"
 #include "machine/Transport.h"
+#include "machine/lasers/LaserJob.h"
+#include "machine/lasers/LaserSpooler.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "platform/Printers.h"
+#include "printing/JobPrinter.h"
 #include "printing/OrderSheet.h"
 #include "printing/OutputDispatch.h"
 #include "printing/RasterHpgl.h"
@@ -37,8 +41,11 @@
 #include "production/ProjectSheet.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
+#include "settings/UserData.h"
+#include "settings/machines/LaserParameterLogic.h"
 #include "support/HangGuard.h"
 #include "support/OtherUser.h"
+#include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 #include "texttable/Globals.h"
 #include "texttable/RawPrinterSink.h"
@@ -97,6 +104,10 @@ struct Route {
     // A world the route refuses before it writes, with its own reason (the project file reads
     // what it keeps of the old file first, and a FIFO is no file to read).
     std::optional<std::pair<World, uint32_t>> ownReason = {};
+    // The program's own scratch file, written in place as the machine's program of the last
+    // page: a write that fails part-way may leave part of that page in it, but the file stays
+    // the same file with its mode.
+    bool scratch = false;
 };
 
 using Cell = std::pair<std::string, World>;
@@ -163,6 +174,33 @@ class OutputRoutesTest : public uitest::ProgramWindowFixture {
         source_ = testsupport::writeTestFile(data_, QStringLiteral("program.plt"), QByteArray(5000, 'P'));
         CurrentJob->FileName = data_ + QStringLiteral("/plate.bxf");
         ASSERT_TRUE(CurrentJob->SaveJob());
+    }
+
+    // A laser job into the send folder send, its command file under commandFile: a failure
+    // leaves the printed counter as it was.
+    void runLaserJob(const QString& send, const QString& commandFile) {
+        const QString sendBefore = ProgramOptions->DirSend, commandBefore = CommandFile;
+        ProgramOptions->DirSend = send;
+        CommandFile = commandFile;
+        TLaserParamSet& set = CurrentJob->LaserSettings;
+        set.DoRaster = set.DoVector = true;
+        machine::setLaserSpoolWindowHook({}); // a job listed shows no window here
+        const int32_t counter = CurrentJob->PrintedCounter;
+        EXPECT_FALSE(machine::EngraveLaserJob());
+        EXPECT_EQ(CurrentJob->PrintedCounter, counter);
+        ProgramOptions->DirSend = sendBefore;
+        CommandFile = commandBefore;
+    }
+    // The command file beside the case's folder, where another user may make it too.
+    static QString besideCase(const QString& target, const char* name) {
+        return QFileInfo(QFileInfo(target).path()).path() + u'/' + QLatin1String(name);
+    }
+    // A folder beside the case's folder that the user of the case may write.
+    static void makeFolderBeside(const QString& target, const char* name) {
+        const QString folder = besideCase(target, name);
+        QDir().mkpath(folder);
+        if (::geteuid() == 0)
+            ::chown(QFile::encodeName(folder).constData(), testsupport::kNobody, testsupport::kNobody);
     }
 
     std::vector<Route> routes() {
@@ -290,6 +328,50 @@ class OutputRoutesTest : public uitest::ProgramWindowFixture {
              {},
              true,
              [] { return platform::printoutFolder(); }},
+            {"laser spool file",
+             "old.txt",
+             [this](const QString& target) {
+                 runLaserJob(QFileInfo(target).path(), besideCase(target, "Daten.pro"));
+             },
+             {},
+             true},
+            {"laser spool list",
+             "spool.ini",
+             [this](const QString& target) {
+                 runLaserJob(QFileInfo(target).path(), besideCase(target, "Daten.pro"));
+             },
+             {},
+             false,
+             {},
+             std::pair{World::Fifo, language::kTextNamedFileNotRegular}},
+            {"laser command file",
+             "Daten.pro",
+             [this](const QString& target) { runLaserJob(besideCase(target, "send"), target); },
+             [](const QString& target) {
+                 makeFolderBeside(target, "send");
+                 // A program past the page the old file holds, which a full disk has room for.
+                 for (int i = 0; i < 300; ++i)
+                     uitest::addDefaultRectangle(1000 + i, 1000, 1500 + i, 1400)->EngravingType = 3;
+             },
+             false,
+             {},
+             std::pair{World::Fifo, language::kTextNotRegularNotWritten},
+             true},
+            {"laser parameter sets",
+             "laserpara.ini",
+             [](const QString& target) {
+                 const QString program = ProgramOptions->DirProgram;
+                 ProgramOptions->DirProgram = QFileInfo(target).path();
+                 settings::LaserParameterLogic logic;
+                 logic.DisplayMatSet();
+                 logic.name = QStringLiteral("Acryl 3 mm");
+                 logic.SaveButtonClick(*ProgramOptions, settings::LaserParameterTexts{});
+                 ProgramOptions->DirProgram = program;
+             },
+             {},
+             false,
+             {},
+             std::pair{World::Fifo, language::kTextNamedFileNotRegular}},
             {"raw sink",
              "old.txt",
              [](const QString&) {
@@ -362,7 +444,7 @@ class OutputRoutesTest : public uitest::ProgramWindowFixture {
         const std::optional<struct stat> after = statOf(target);
         if (!before || !after || before->st_mode != after->st_mode || before->st_ino != after->st_ino)
             failed.push_back("the old file was not kept with its mode");
-        else if (S_ISREG(after->st_mode) && bytesOf(target) != kOldBytes)
+        else if (S_ISREG(after->st_mode) && !route.scratch && bytesOf(target) != kOldBytes)
             failed.push_back("the old file's bytes changed");
         // Nothing hidden, nothing new: the plate's own file of a backup is the one the Save made.
         QStringList now = QDir(folder).entryList(all, QDir::Name);
@@ -401,6 +483,56 @@ TEST_F(OutputRoutesTest, EveryRouteSaysItsFailureAndChangesNothing) {
     }
     for (const std::string& cell : notBuilt_)
         std::printf("cell not built here: %s\n", cell.c_str());
+}
+
+} // namespace
+
+namespace {
+
+// Every INI file the program reads, with a FIFO without a writer under its name: the read comes
+// back (the watchdog ends the run otherwise), takes nothing from it and leaves it there.
+TEST_F(OutputRoutesTest, EveryIniTheProgramReadsWaitsAtNoFifo) {
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("fifo-ini"));
+    ProgramOptions->DirProgram = folder; // never a FIFO in the program folder other tests read
+    ProgramOptions->GlobalCounters[0].Name = QStringLiteral("Serie");
+    ProgramOptions->GlobalCounters[0].Folder = folder;
+    ProgramOptions->GlobalCounterIndex = 0;
+    struct Reader {
+        const char* name;
+        QString path;
+        std::function<void()> read;
+    };
+    const Reader readers[] = {
+        {"machines", ProgramOptions->MachinesIniPath(), [] { ProgramOptions->LoadMachines(); }},
+        {"parameter sets", ProgramOptions->LaserParaIniPath(),
+         [] {
+             QStringList names;
+             ProgramOptions->ListLaserParamSets(names);
+         }},
+        {"global counter", folder + QStringLiteral("/Serie.ini"),
+         [] { ProgramOptions->LoadGlobalCounter(false); }},
+        {"users", TUserData::FileName(),
+         [] { TUserData().ReadString(QStringLiteral("U"), QStringLiteral("K")); }},
+        {"job printer's settings", printing::registryFilePath(), [] { ReadKTSettingsFromRegistry(); }},
+        {"laser spool list", folder + QStringLiteral("/spool.ini"),
+         [folder] { EXPECT_EQ(machine::TLaserSpooler(folder).EntryCount(), 0); }},
+        {"settings", ProgramOptions->MainIniPath(), [] { ProgramOptions->LoadOptions(); }},
+    };
+    for (const Reader& reader : readers) {
+        SCOPED_TRACE(reader.name);
+        const QByteArray name = QFile::encodeName(reader.path);
+        const QByteArray kept = name + ".kept";
+        const bool held = ::rename(name.constData(), kept.constData()) == 0;
+        ASSERT_EQ(::mkfifo(name.constData(), 0644), 0) << reader.path.toStdString();
+        {
+            const testsupport::HangGuard watchdog(reader.name);
+            reader.read();
+        }
+        const std::optional<struct stat> after = statOf(reader.path);
+        EXPECT_TRUE(after && S_ISFIFO(after->st_mode));
+        ::unlink(name.constData());
+        if (held) ::rename(kept.constData(), name.constData());
+    }
 }
 
 } // namespace
