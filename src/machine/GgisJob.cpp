@@ -29,8 +29,8 @@ namespace machine {
 
 namespace {
 
-void error(uint32_t id) {
-    platform::prompts().message(GetLanguageText(id), GetLanguageText(51), platform::PromptIcon::Error,
+void error(const QString& text) {
+    platform::prompts().message(text, GetLanguageText(51), platform::PromptIcon::Error,
                                 platform::PromptButtons::Ok);
 }
 
@@ -75,13 +75,13 @@ bool GGISWriteJob(bool toFile, const QString& chosen) {
             OutputPage = p;
             GGISNextPlatePrompt(p);
             if (!out.create(CommandFile)) {
-                error(221);
+                error(out.withReason(GetLanguageText(221)));
                 failed = true;
                 break;
             }
             ui.setBusyCursor(false);
             if (!out.openForAppend(CommandFile)) {
-                error(222);
+                error(out.withReason(GetLanguageText(222)));
                 failed = true;
                 break;
             }
@@ -107,9 +107,7 @@ bool GGISWriteJob(bool toFile, const QString& chosen) {
             program.trailer();
             out.write(program.takeText());
             if (!out.close() && !failed) {
-                platform::prompts().message(out.withReason(GetLanguageText(39103).arg(CommandFile)),
-                                            GetLanguageText(51), platform::PromptIcon::Error,
-                                            platform::PromptButtons::Ok);
+                error(out.withReason(GetLanguageText(39103).arg(CommandFile)));
                 failed = true;
             }
             if (failed) break;

@@ -596,6 +596,31 @@ TEST_F(EngraveJobTest, FailedCopyIsNoSuccess) {
     EXPECT_FALSE(OutputContinue);
 }
 
+// A command file that cannot be made stops the job with the writer's reason, on every protocol.
+TEST_F(EngraveJobTest, CommandFileThatCannotBeMadeSaysWhy) {
+    const struct {
+        const char* name;
+        uint8_t protocol;
+    } cases[] = {{"engraver", 0}, {"GGIS", 4}};
+    platform::FileWriteResult noFolder;
+    noFolder.failed = platform::FileWriteResult::Step::Open;
+    noFolder.error = ENOENT;
+    smallPlatesInAMatrix(2);
+    CommandFile = folder_ + QStringLiteral("/missing/Daten.pro");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts_->clear();
+        ProgramOptions->Protocol = c.protocol;
+        prompts_->answerFile(send(QStringLiteral("job.plt")));
+        EXPECT_FALSE(machine::EngraveJob());
+        ASSERT_FALSE(messages().isEmpty());
+        EXPECT_EQ(messages().front(), language::withFileWriteReason(GetLanguageText(221), noFolder));
+        EXPECT_FALSE(QFile::exists(send(QStringLiteral("job.plt"))));
+        EXPECT_EQ(OutputBusy, 0);
+        EXPECT_EQ(MachineOutputMode, 0);
+    }
+}
+
 TEST_F(EngraveJobTest, GlobalCounterThatCannotAdvanceStopsARealOutput) {
     smallPlatesInAMatrix(2);
     TGlobalCounterValues& slot = addGlobalCounterText();
