@@ -5,10 +5,13 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QThread>
+#include <cerrno>
 
 #include "core/CodePage.h"
 #include "core/IniFile.h"
 #include "language/LanguageText.h"
+#include "language/NamedFileText.h"
+#include "language/SystemErrorText.h"
 #include "platform/Folders.h"
 #include "platform/PromptService.h"
 #include "settings/PasswordHash.h"
@@ -130,13 +133,18 @@ GlobalCounterStore::Claim GlobalCounterStore::claimFile(int slot, bool forWrite)
         // Only a lock of a dead process on this host is stale; age proves nothing
         // while an output may run for an hour.
         lock->setStaleLockTime(0);
+        errno = 0;
         const bool locked = tryLockFor(*lock, lockWaitMs_);
+        // QLockFile keeps no reason: the call that failed left it (a full disk, a size limit).
+        const int lockErrno = errno;
         if (!locked && lock->error() == QLockFile::LockFailedError) {
             if (!askRetry(slot)) return Claim::Cancelled;
             continue;
         }
         if (!locked && forWrite) {
-            showError(GetLanguageText(kTextCounterNotWritten).arg(lockFilePath(slot)));
+            const int denied = lock->error() == QLockFile::PermissionError ? EACCES : EIO;
+            const int reason = lockErrno ? lockErrno : denied;
+            showError(notWritten(lockFilePath(slot), language::systemErrorText(reason)));
             return Claim::Failed;
         }
         // INUSE set without our lock: a workstation that claims by the flag
@@ -184,7 +192,13 @@ bool GlobalCounterStore::LoadGlobalCounter(bool claim, bool sortedPrintOutput, i
         v.CountCopies = false;
     } else {
         core::IniFile ini;
-        if (!platform::loadNamedIni(ini, path) || numberDamaged(ini, kCounter, kCounter)) {
+        platform::NamedFileError why;
+        if (!platform::loadNamedIni(ini, path, &why)) {
+            dropTransient();
+            showError(GetLanguageText(kTextCounterNotRead).arg(path) + u'\n' + language::namedFileCause(why));
+            return false;
+        }
+        if (numberDamaged(ini, kCounter, kCounter)) {
             dropTransient();
             showError(GetLanguageText(kTextCounterNotRead).arg(path));
             return false;

@@ -372,6 +372,25 @@ class OutputRoutesTest : public uitest::ProgramWindowFixture {
              false,
              {},
              std::pair{World::Fifo, language::kTextNamedFileNotRegular}},
+            {"global counter",
+             "Serie.ini",
+             [](const QString& target) {
+                 TGlobalCounterValues& slot = ProgramOptions->GlobalCounters[0];
+                 const TGlobalCounterValues before = slot;
+                 slot.Name = QStringLiteral("Serie");
+                 slot.Folder = QFileInfo(target).path();
+                 ProgramOptions->GlobalCounterIndex = 0;
+                 if (ProgramOptions->LoadGlobalCounter(true)) {
+                     ++slot.StoredValue;
+                     ProgramOptions->SaveGlobalCounter();
+                 }
+                 ProgramOptions->ReleaseGlobalCounterClaims();
+                 slot = before;
+             },
+             {},
+             false,
+             {},
+             std::pair{World::Fifo, language::kTextNamedFileNotRegular}},
             {"raw sink",
              "old.txt",
              [](const QString&) {
