@@ -70,7 +70,7 @@ TEST(DeviceFilesTest, AFileIsWholeOrTheOldOneStaysWithTheReason) {
                 platform::setBeforeNamingHook({});
             }
             EXPECT_TRUE(reason.contains(fault == FullDisk
-                                            ? language::systemErrorText(EFBIG)
+                                            ? testsupport::FileSizeLimit::reasonAt(64)
                                             : GetLanguageText(language::kTextRemovedWhileWritten)))
                 << reason.toStdString();
             EXPECT_EQ(readAll(path), QByteArray("old"));

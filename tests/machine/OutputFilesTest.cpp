@@ -67,6 +67,7 @@ TEST_F(OutputFilesTest, AHandedOnFileIsWholeOrNotThere) {
             QString path;
             platform::FileWriteResult result;
             bool written = true;
+            QString resultReason; // said while the limit is in force, as the program says it
             {
                 platform::setBeforeNamingHook([fault](const QString& hidden) {
                     if (fault == HiddenRemoved) QFile::remove(hidden);
@@ -74,6 +75,7 @@ TEST_F(OutputFilesTest, AHandedOnFileIsWholeOrNotThere) {
                 std::optional<testsupport::FileSizeLimit> full;
                 if (fault == FullDisk) full.emplace(16);
                 written = route.write(path, result);
+                resultReason = language::fileWriteReason(result);
                 platform::setBeforeNamingHook({});
             }
             EXPECT_FALSE(written);
@@ -81,11 +83,11 @@ TEST_F(OutputFilesTest, AHandedOnFileIsWholeOrNotThere) {
             EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
             EXPECT_EQ(QDir(send).entryList(QDir::Files | QDir::Hidden), QStringList())
                 << "nothing half, nothing hidden";
-            const QString why = fault == FullDisk ? language::systemErrorText(EFBIG)
+            const QString why = fault == FullDisk ? testsupport::FileSizeLimit::reasonAt(16)
                                                   : GetLanguageText(language::kTextRemovedWhileWritten);
             // The spooler's files say it in a message; the USB job's caller says its result.
             const QString said =
-                prompts_->messageCount() > 0 ? prompts_->lastMessage() : language::fileWriteReason(result);
+                prompts_->messageCount() > 0 ? prompts_->lastMessage() : resultReason;
             EXPECT_TRUE(said.contains(why)) << said.toStdString();
         }
     }

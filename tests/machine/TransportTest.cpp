@@ -213,7 +213,7 @@ TEST_F(TransportTest, SendToFileIsWholeOrLeavesTheNameAsItWas) {
             const QString said = prompts_->lastMessage();
             EXPECT_TRUE(said.startsWith(GetLanguageText(39101).arg(target) + u'\n')) << said.toStdString();
             EXPECT_TRUE(said.contains(fault == FullDisk
-                                          ? language::systemErrorText(EFBIG)
+                                          ? testsupport::FileSizeLimit::reasonAt(100'000)
                                           : GetLanguageText(language::kTextRemovedWhileWritten)))
                 << said.toStdString();
             if (old)

@@ -86,7 +86,7 @@ TEST(RawPrinterTest, ASinkFileIsWholeOrNotThere) {
         }
         EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.sinkFile.isEmpty());
-        EXPECT_TRUE(r.error.contains(fault == FullDisk ? language::systemErrorText(EFBIG)
+        EXPECT_TRUE(r.error.contains(fault == FullDisk ? testsupport::FileSizeLimit::reasonAt(100)
                                                        : GetLanguageText(language::kTextRemovedWhileWritten)))
             << r.error.toStdString();
         EXPECT_EQ(QDir(sink).entryList(QDir::Files | QDir::Hidden), QStringList());

@@ -195,7 +195,7 @@ TEST_F(JobPrinterTest, AMissingPrinterIsReportedOnceAndChangesNothing) {
     RestoreJobPrinter();
     ASSERT_EQ(prompts_->messageCount(), 1);
     EXPECT_EQ(prompts_->asked()[0].text,
-              QStringLiteral("Der Drucker ist nicht installiert ! Bitte Einstellungen prüfen."));
+              QStringLiteral("Der Drucker ist nicht installiert! Bitte Einstellungen prüfen."));
     EXPECT_EQ(prompts_->asked()[0].caption, QStringLiteral("Druckerfehler ..."));
     EXPECT_EQ(platform::printerObject().printerIndex(), 1);
     EXPECT_EQ(restored, 0);

@@ -202,7 +202,7 @@ TEST_F(MarkerOutputTest, AMarkerFileThatIsNotWholeIsNoPrint) {
         const QString said = prompts_->lastMessage();
         EXPECT_TRUE(said.startsWith(GetLanguageText(printing::kTextMarkerFileNotWritten)))
             << said.toStdString();
-        EXPECT_TRUE(said.contains(fault == FullDisk ? language::systemErrorText(EFBIG)
+        EXPECT_TRUE(said.contains(fault == FullDisk ? testsupport::FileSizeLimit::reasonAt(20)
                                                     : GetLanguageText(language::kTextRemovedWhileWritten)))
             << said.toStdString();
         EXPECT_NE(said, GetLanguageText(printing::kTextOutputComplete));

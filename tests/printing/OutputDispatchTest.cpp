@@ -656,7 +656,7 @@ TEST_F(OutputDispatchTest, APrintWhosePdfIsNotWholeIsNoPrint) {
             EXPECT_EQ(said.filter(head).size(), 1) << said.join(u'\n').toStdString();
             EXPECT_EQ(said.filter(why).size(), 1) << said.join(u'\n').toStdString();
             if (fault == Fault::FullDisk)
-                EXPECT_EQ(said.filter(language::systemErrorText(EFBIG)).size(), 1);
+                EXPECT_EQ(said.filter(testsupport::FileSizeLimit::reasonAt(400)).size(), 1);
             EXPECT_EQ(CurrentJob->PrintedCounter, 7) << "no label counted";
             EXPECT_EQ(OutputBusy, 0);
         }
@@ -707,7 +707,8 @@ TEST_F(OutputDispatchTest, APrintWhoseFileTakesNoMorePagesSaysWhy) {
             const QStringList said = messageTexts();
             EXPECT_FALSE(said.contains(GetLanguageText(printing::kTextOutputComplete)));
             const QString head = GetLanguageText(language::kTextFileNotWritten).section(u'%', 0, 0);
-            const QString why = language::systemErrorText(fault == Fault::FullDisk ? ENOSPC : EFBIG);
+            const QString why = fault == Fault::FullDisk ? language::systemErrorText(ENOSPC)
+                                                          : testsupport::FileSizeLimit::reasonAt(24 * 1024);
             EXPECT_EQ(said.filter(head).size(), 1) << said.join(u'\n').toStdString();
             EXPECT_EQ(said.filter(why).size(), 1) << said.join(u'\n').toStdString();
             EXPECT_TRUE(said.filter(GetLanguageText(language::kTextWriterFileNotWhole)).isEmpty())

@@ -290,7 +290,7 @@ TEST_F(PreviewOutputTest, ARasterFileThatIsNotWholeIsNotWritten) {
         const QString said = prompts_->lastMessage();
         EXPECT_TRUE(said.startsWith(GetLanguageText(printing::kTextRasterFileNotWritten).arg(path)))
             << said.toStdString();
-        EXPECT_TRUE(said.contains(fault == FullDisk ? language::systemErrorText(EFBIG)
+        EXPECT_TRUE(said.contains(fault == FullDisk ? testsupport::FileSizeLimit::reasonAt(100)
                                                     : GetLanguageText(language::kTextRemovedWhileWritten)))
             << said.toStdString();
         EXPECT_EQ(OutputBusy, 0);

@@ -9,6 +9,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "language/SystemErrorText.h"
+
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 
@@ -49,6 +52,11 @@ class FileSizeLimit {
     ~FileSizeLimit() {
         setrlimit(RLIMIT_FSIZE, &previous_);
         std::signal(SIGXFSZ, handler_);
+    }
+    // What a write past limit is said as: the reason names the limit in force.
+    static QString reasonAt(rlim_t limit) {
+        FileSizeLimit inForce(limit);
+        return language::systemErrorText(EFBIG);
     }
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
