@@ -1,6 +1,9 @@
 #include "LanguageFixture.h"
 
+#include <sys/stat.h>
+
 #include "core/CodePage.h"
+#include "support/HangGuard.h"
 
 namespace {
 
@@ -92,6 +95,39 @@ TEST_F(LanguageTextTest, MissingFilesGiveEmptyTexts) {
     load(language::kGerman);
     EXPECT_EQ(GetLanguageText(1002), QString());
     EXPECT_EQ(GetLanguageText(1001), QStringLiteral("Texte"));
+}
+
+// A FIFO under a language file is no file to read: the lookup does not wait at it, takes the
+// other file's text and leaves the FIFO where it is.
+TEST_F(LanguageTextTest, AFifoUnderALanguageFileIsNotWaitedAt) {
+    const struct {
+        const char* file;
+        uint32_t id;
+        const char* expected;
+    } cases[] = {
+        {"GERMAN.INI", 1001, "Texts"},  // the chosen file: English stands in
+        {"ENGLISH.INI", 1001, "Texte"}, // the fallback: the chosen file still answers
+        {"ENGLISH.INI", 1002, ""},      // and what only English held is empty
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = folder_ + u'/' + QLatin1String(c.file);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        file.close();
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+        {
+            const testsupport::HangGuard watchdog(c.file);
+            load(language::kGerman);
+            EXPECT_EQ(GetLanguageText(c.id), QString::fromUtf8(c.expected));
+        }
+        struct stat st {};
+        EXPECT_TRUE(::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+        ASSERT_TRUE(QFile::remove(path));
+        writeBytes(QLatin1String(c.file), bytes);
+    }
 }
 
 TEST_F(LanguageTextTest, LongValuesAreCutAt2047Characters) {
