@@ -22,6 +22,8 @@ namespace labels {
 namespace {
 
 constexpr char kHex[] = "0123456789ABCDEF";
+// The status list's key of a mark that cannot be locked; its name follows.
+constexpr char kUnjudgedKey[] = "unjudged\t";
 
 QByteArray escapedBytes(const QByteArray& name) {
     QByteArray out;
@@ -406,11 +408,19 @@ void AutoJobFolder::release() {
 }
 
 void AutoJobFolder::refused(const QString& path, const platform::FolderFileError& why) {
-    if (why.kind == platform::FolderFileError::System || !why) return;
-    const QString line =
-        QStringLiteral("FEHLER! ") +
-        text(kTextAutoJobHiddenRefused).arg(QFileInfo(path).fileName(), folderFileReason(why));
-    if (hooks_.say) hooks_.say(line);
+    const QString name = QFileInfo(path).fileName();
+    const QString key = QStringLiteral("hidden\t") + name;
+    if (why.kind == platform::FolderFileError::System || !why) return endHidden(key);
+    standHidden(key, {kTextAutoJobHiddenRefused, {name, folderFileReason(why)}, true, {}});
+}
+
+void AutoJobFolder::standHidden(const QString& key, const StatusLine& line) {
+    standing_.insert(key);
+    if (hooks_.stand) hooks_.stand(key, line);
+}
+
+void AutoJobFolder::endHidden(const QString& key) {
+    if (standing_.erase(key) && hooks_.end) hooks_.end(key);
 }
 
 AutoJobFolder::~AutoJobFolder() {
@@ -476,8 +486,8 @@ bool AutoJobFolder::storeRunning(const QByteArray& lines, platform::FolderFileEr
         onDisk_ = lines;
         return true;
     }
+    refused(markPath(), why);
     if (held < 0) {
-        refused(markPath(), why);
         if (error) *error = why;
         return false;
     }
@@ -682,6 +692,11 @@ bool AutoJobFolder::holdStoppedMarks(const platform::FolderHandle& top,
     const QByteArray shared = QFile::encodeName(QFileInfo(sharedMarkPath(where_())).fileName());
     marks.push_back(shared);
     bool read = true;
+    // A mark that lies there no more is no longer said to be unlockable.
+    for (const QString& key : std::set<QString>(standing_))
+        if (key.startsWith(QLatin1String(kUnjudgedKey)) &&
+            std::find(marks.begin(), marks.end(), QFile::encodeName(key.mid(qstrlen(kUnjudgedKey)))) == marks.end())
+            endHidden(key);
     for (const QByteArray& mark : marks) {
         platform::FolderFileError why;
         const int held = platform::holdTakenFile(top, mark, why);
@@ -689,6 +704,8 @@ bool AutoJobFolder::holdStoppedMarks(const platform::FolderHandle& top,
             again = notedUnheldMark(mark, mark == shared, why, named, read) || again;
             continue;
         }
+        endHidden(QLatin1String(kUnjudgedKey) + QFile::decodeName(mark));
+        if (mark == shared) refused(sharedMarkPath(where_()), {});
         // Recovered by another program meanwhile, which removed it after naming its jobs in its own.
         const std::optional<bool> there = platform::namedAt(top, mark, held, &why);
         const std::optional<QByteArray> lines =
@@ -759,17 +776,20 @@ bool AutoJobFolder::recoverClaims(const platform::FolderHandle& top, Stopped& ma
 
 bool AutoJobFolder::notedUnheldMark(const QByteArray& mark, bool shared, const platform::FolderFileError& why,
                                     std::set<QByteArray>& named, bool& read) {
-    if (why.kind != platform::FolderFileError::System) {
-        if (shared) refused(sharedMarkPath(where_()), why);
+    if (shared) refused(sharedMarkPath(where_()), why);
+    const QString key = QLatin1String(kUnjudgedKey) + QFile::decodeName(mark);
+    if (why.kind != platform::FolderFileError::System || why.error == ENOENT) {
+        endHidden(key);
         return false;
     }
-    if (why.error == ENOENT) return false;
     // A mark its program holds locked is a living program's; one whose lock is refused (no locks
     // on that file, a passing fault) or that cannot be opened may be one too. The jobs either
-    // names are noted, never run or filed, and the latter is said once.
+    // names are noted, never run or filed, and the latter is said while it lasts.
     const bool living = why.error == EWOULDBLOCK;
-    if (!living && hooks_.say)
-        hooks_.say(text(kTextAutoJobMarkUnjudged).arg(QFile::decodeName(mark), folderFileReason(why)));
+    if (living)
+        endHidden(key);
+    else
+        standHidden(key, {kTextAutoJobMarkUnjudged, {QFile::decodeName(mark), folderFileReason(why)}, false, {}});
     platform::FolderFileError unread;
     const std::optional<QByteArray> lines =
         platform::readFolderFile(path(QFile::decodeName(mark)), kMaxAutoJobFileBytes, &unread);
@@ -1224,7 +1244,7 @@ AutoJobFolder::Listed AutoJobFolder::loadUnfiled() {
         } else {
             platform::FolderFileError why;
             usable = platform::replaceFolderFile(listPath, bytes, &why);
-            if (!usable) refused(listPath, why);
+            refused(listPath, why);
         }
     }
     // The list holds them now: the running mark need not.
@@ -1246,7 +1266,10 @@ bool AutoJobFolder::readUnfiledList(const QString& listPath, const std::optional
     }
     // A list that is not read is not written over either.
     if (st && st->st_size > limit) return myTurn && hooks_.setAsideList && hooks_.setAsideList(st->st_size);
-    if (!st) return myTurn;
+    if (!st) {
+        refused(listPath, {});
+        return myTurn;
+    }
     platform::FolderFileError why;
     const std::optional<QByteArray> bytes = platform::readFolderFile(listPath, limit, &why);
     // Grown past the bound since it was looked at, or swapped meanwhile: left for the next look.
@@ -1255,6 +1278,7 @@ bool AutoJobFolder::readUnfiledList(const QString& listPath, const std::optional
         return myTurn && why.kind == platform::FolderFileError::System && why.error == ENOENT;
     }
     before = *bytes;
+    refused(listPath, {});
     return myTurn;
 }
 

@@ -48,6 +48,7 @@
 
 #include "platform/FolderFiles.h"
 #include "platform/LockFile.h"
+#include "production/autojobs/AutoJobStatusList.h"
 
 namespace labels {
 
@@ -148,8 +149,10 @@ class AutoJobFolder {
   public:
     // What the processor does for the folder.
     struct Hooks {
-        // A refused hidden name, for the status list (which says it once).
-        std::function<void(const QString&)> say;
+        // A state of a hidden name that lasts (refused, or a mark that cannot be locked): its line
+        // stands in the status list under key until it ends.
+        std::function<void(const QString& key, const StatusLine& line)> stand;
+        std::function<void(const QString& key)> end;
         // A list larger than any job: set it aside unread; true when it went.
         std::function<bool(qint64 size)> setAsideList;
         // A job a stopped program left with its output begun (held as the job
@@ -417,8 +420,10 @@ class AutoJobFolder {
     // The claims a stopped program's mark names: an empty file a stop left of one is removed, and
     // its line goes; false while one is not handled (a look or the removal failed).
     bool recoverClaims(const platform::FolderHandle& top, Stopped& mark);
-    // Says that a hidden name is refused.
+    // A hidden name is refused (why), or no longer (no why, or the system's reason): said while it lasts.
     void refused(const QString& path, const platform::FolderFileError& why);
+    void standHidden(const QString& key, const StatusLine& line);
+    void endHidden(const QString& key);
     // The subfolder sub of the folder, never through a link; top holds the folder.
     platform::FolderHandle openSub(const char* sub, platform::FolderHandle& top,
                                    platform::FolderFileError& why) const;
@@ -427,6 +432,8 @@ class AutoJobFolder {
 
     std::function<QString()> where_;
     Hooks hooks_;
+    // The keys of the hidden names' states that stand in the status list.
+    std::set<QString> standing_;
     platform::LockFile lock_;
     // The folder locked, or whose marks are known.
     QString folder_;

@@ -446,10 +446,8 @@ class TAutoJobProcess::Run {
 };
 
 TAutoJobProcess::TAutoJobProcess() : folder_([] { return watchedFolder(); }) {
-    // Said once while the list shows it, not at every look.
-    folder_.hooks().say = [this](const QString& line) {
-        if (!status_.contains(line)) AddStatusLine(line);
-    };
+    folder_.hooks().stand = [this](const QString& key, const labels::StatusLine& line) { stand(key, line); };
+    folder_.hooks().end = [this](const QString& key) { endState(key); };
     folder_.hooks().setAsideList = [this](qint64 size) { return setAsideList(size); };
     folder_.hooks().interrupted = [this](const QString& name, bool changed) {
         JobFileName = name;

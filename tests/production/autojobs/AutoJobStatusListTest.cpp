@@ -5,9 +5,12 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
+#include <climits>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -15,6 +18,7 @@
 #include "language/LanguageText.h"
 #include "language/SystemErrorText.h"
 #include "platform/DurableFiles.h"
+#include "platform/FolderFiles.h"
 #include "production/autojobs/AutoJobStatusTexts.h"
 
 namespace {
@@ -25,6 +29,7 @@ using labels::AutoJobWindowLogic;
 class AutoJobStatusListTest : public AutoJobFixture {
   protected:
     void TearDown() override {
+        platform::folderCallHook = nullptr;
         choose(language::kGerman);
         AutoJobFixture::TearDown();
     }
@@ -54,6 +59,16 @@ class AutoJobStatusListTest : public AutoJobFixture {
     // What the window shows now.
     static QStringList shown() { return labels::shownStatusLines(AutoJobProcessor->StatusLines()); }
 };
+
+constexpr char kSharedMark[] = ".autojob-running";
+constexpr char kMark[] = ".autojob-mark.tmpSt0ppd";
+
+// The name of the file a descriptor is open on.
+QByteArray nameOf(int fd) {
+    char link[PATH_MAX];
+    const ssize_t n = ::readlink(("/proc/self/fd/" + QByteArray::number(fd)).constData(), link, sizeof link);
+    return n > 0 ? QByteArray(link, n).mid(QByteArray(link, n).lastIndexOf('/') + 1) : QByteArray();
+}
 
 // A text of the chosen language as a whole-line pattern; the values given are taken as they stand,
 // the others as wildcards.
@@ -139,6 +154,24 @@ TEST_F(AutoJobStatusListTest, EachStateThatStandsHasOneLineInTheChosenLanguage) 
          [&] { ASSERT_EQ(::symlink("..", QFile::encodeName(folder + QStringLiteral("/Printed")).constData()), 0); },
          [&] { ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/Printed"))); },
          [&] { return linePattern(labels::kTextAutoJobFolderNotServed, {{1, folder}}, true); }, true},
+        {"the old programs' running mark is a FIFO",
+         [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(watched(QString::fromLatin1(kSharedMark))).constData(), 0666), 0); },
+         [&] { ASSERT_TRUE(QFile::remove(watched(QString::fromLatin1(kSharedMark)))); },
+         [] {
+             return linePattern(labels::kTextAutoJobHiddenRefused, {{1, QString::fromLatin1(kSharedMark)}}, true);
+         }},
+        {"a stopped program's mark cannot be locked",
+         [&] {
+             writeBytes(watched(QString::fromLatin1(kMark)), QByteArray());
+             platform::folderCallHook = [](const char* call, int fd, const char*) {
+                 return std::strcmp(call, "flock") == 0 && nameOf(fd) == kMark ? ENOLCK : 0;
+             };
+         },
+         [&] { platform::folderCallHook = nullptr; },
+         [] {
+             return linePattern(labels::kTextAutoJobMarkUnjudged,
+                                {{1, QString::fromLatin1(kMark)}, {2, language::systemErrorText(ENOLCK)}});
+         }},
         {"\"Printed\" is a file: a printed job's filing is pending",
          [&] { writeBytes(folder + QStringLiteral("/Printed"), "not a folder"); },
          [&] { ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/Printed"))); },
