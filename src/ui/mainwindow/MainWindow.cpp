@@ -1,5 +1,7 @@
 #include "ui/mainwindow/MainWindow.h"
 
+#include <cerrno>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -25,6 +27,7 @@
 #include "production/StartBMPDlg.h"
 #include "language/LanguageText.h"
 #include "language/MessageTexts.h"
+#include "language/NamedFileText.h"
 #include "machine/OutputState.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
@@ -36,6 +39,7 @@
 #include "model/ScreenFactors.h"
 #include "model/VersionTags.h"
 #include "platform/Folders.h"
+#include "platform/NamedFiles.h"
 #include "platform/Printers.h"
 #include "platform/PromptService.h"
 #include "platform/StandardIcons.h"
@@ -180,6 +184,21 @@ QString programFolderOption() {
     if (ProgramOptions && !ProgramOptions->DirProgram.isEmpty())
         return platform::nativePath(ProgramOptions->DirProgram);
     return platform::programFolder();
+}
+
+constexpr uint32_t kTextSettingsFileNotRead = 56629;
+
+// The start-up failure, led by the settings file that lies there but was not read (a FIFO, no
+// access): the empty folder setting is only what followed from it.
+QString startFailureText() {
+    for (const QString& path : {ProgramOptions->MainIniPath(), ProgramOptions->MachinesIniPath()}) {
+        platform::NamedFileError why;
+        if (path.isEmpty() || platform::readNamedFile(path, platform::limits::kIni, &why)) continue;
+        if (why.kind == platform::FolderFileError::System && why.error == ENOENT) continue;
+        return GetLanguageText(kTextSettingsFileNotRead).arg(path) + u'\n' + language::namedFileCause(why) +
+               u'\n' + GetLanguageText(251);
+    }
+    return GetLanguageText(251);
 }
 
 } // namespace
@@ -689,7 +708,7 @@ void TForm1::FormShow() {
         SelectUserWin->show();
 
     if (ProgramOptions->DirProgram.isEmpty()) {
-        platform::prompts().message(GetLanguageText(251), GetLanguageText(252), platform::PromptIcon::Error,
+        platform::prompts().message(startFailureText(), GetLanguageText(252), platform::PromptIcon::Error,
                                     platform::PromptButtons::Ok);
         startAborted_ = true;
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);

@@ -23,6 +23,7 @@
 #include "core/IniFile.h"
 #include "language/LanguageText.h"
 #include "language/MessageTexts.h"
+#include "language/NamedFileText.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
 #include "model/MatrixHost.h"
@@ -36,6 +37,7 @@
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "settings/UserData.h"
+#include "support/HangGuard.h"
 #include "support/TestEnvironment.h"
 #include "texttable/Globals.h"
 #include "texttable/dialogs/TextBorderDialog.h"
@@ -64,6 +66,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <functional>
+#include <sys/stat.h>
 #include <map>
 
 namespace {
@@ -897,6 +900,30 @@ TEST_F(MainWindowTest, AnEmptyDataFolderEndsTheProgramWithAMessage) {
     ASSERT_EQ(prompts->messageCount(), 1);
     EXPECT_EQ(prompts->asked()[0].text, GetLanguageText(251));
     EXPECT_EQ(prompts->asked()[0].icon, platform::PromptIcon::Error);
+    QTRY_VERIFY(!window->isVisible());
+}
+
+// A FIFO under the user's settings: the start does not wait at it, and its end names the file and why.
+TEST_F(MainWindowTest, AnUnreadSettingsFileIsNamedWhenTheStartEnds) {
+    const QString ini = dataHome + QStringLiteral("/Quorvel/QUORVEL.INI");
+    QDir().mkpath(QFileInfo(ini).path());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(ini).constData(), 0644), 0);
+    const int chosen = language::languageIndex();
+    {
+        const testsupport::HangGuard watchdog("a start over a FIFO");
+        start();
+    }
+    EXPECT_TRUE(window->startAborted());
+    EXPECT_EQ(prompts->messageCount(), 1);
+    // Without its settings the start speaks English; the next tests read the language they had.
+    language::setLanguageIndex(language::kEnglish);
+    LoadLanguageFiles();
+    EXPECT_EQ(prompts->asked().empty() ? QString() : prompts->asked()[0].text,
+              GetLanguageText(56629).arg(ini) + u'\n' + GetLanguageText(language::kTextNamedFileNotRegular) +
+                  u'\n' + GetLanguageText(251));
+    language::setLanguageIndex(chosen);
+    LoadLanguageFiles();
+    EXPECT_TRUE(QFileInfo(ini).isFile() == false && QFileInfo::exists(ini)) << "the FIFO stays";
     QTRY_VERIFY(!window->isVisible());
 }
 
