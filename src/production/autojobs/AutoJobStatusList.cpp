@@ -19,14 +19,18 @@ QString StatusLine::stored() const {
     return error ? QStringLiteral("FEHLER! ") + text : text;
 }
 
+AutoJobStatusList::Lasting::const_iterator AutoJobStatusList::find(const QString& key) const {
+    return std::find_if(lasting_.begin(), lasting_.end(), [&key](const auto& s) { return s.first == key; });
+}
+
 bool AutoJobStatusList::stand(const QString& key, const StatusLine& line) {
-    const auto at = std::find_if(lasting_.begin(), lasting_.end(), [&key](const auto& s) { return s.first == key; });
+    const auto at = find(key);
     if (at == lasting_.end()) {
         lasting_.emplace_back(key, line);
         return true;
     }
     if (at->second == line) return false;
-    at->second = line;
+    lasting_[at - lasting_.cbegin()].second = line;
     return true;
 }
 
@@ -41,11 +45,11 @@ bool AutoJobStatusList::endWhere(const QString& prefix, const std::function<bool
 }
 
 bool AutoJobStatusList::stands(const QString& key) const {
-    return std::any_of(lasting_.begin(), lasting_.end(), [&key](const auto& s) { return s.first == key; });
+    return find(key) != lasting_.end();
 }
 
 QString AutoJobStatusList::lineOf(const QString& key) const {
-    const auto at = std::find_if(lasting_.begin(), lasting_.end(), [&key](const auto& s) { return s.first == key; });
+    const auto at = find(key);
     return at == lasting_.end() ? QString() : at->second.stored();
 }
 

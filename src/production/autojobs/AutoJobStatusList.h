@@ -47,7 +47,10 @@ class AutoJobStatusList {
     void forgetAllBut(const QStringList& stored);
 
   private:
-    std::vector<std::pair<QString, StatusLine>> lasting_;
+    using Lasting = std::vector<std::pair<QString, StatusLine>>;
+    Lasting::const_iterator find(const QString& key) const;
+
+    Lasting lasting_;
     std::map<QString, StatusLine> said_;
 };
 
