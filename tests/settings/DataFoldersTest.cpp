@@ -77,6 +77,7 @@ TEST_F(DataFoldersTest, LaterStartReadsTheFolders) {
         jobs = first->DirJobs;
         ASSERT_TRUE(first->SaveOptions());
         EXPECT_TRUE(mainIni().valueExists("DIR", "SYMBOL"));
+        settings::waitForFactoryCopies(); // as the window does before the user can touch a template
     }
     // Changes made since the first start survive: nothing is built or copied again.
     writeFile(documents() + QStringLiteral("/Projekte/Template/Formular.ini"), "mine");

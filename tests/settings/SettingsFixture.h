@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/IniFile.h"
+#include "settings/DataFolders.h"
 #include "settings/OptionsHooks.h"
 #include "settings/ProgramOption.h"
 #include "support/TestEnvironment.h"
@@ -81,6 +82,7 @@ class SettingsTest : public ::testing::Test {
     }
     void TearDown() override {
         settings::setOptionsHooks(std::move(previousHooks_));
+        settings::waitForFactoryCopies(); // no copy may land in the next test's folders
         QDir(base_).removeRecursively();
     }
 
