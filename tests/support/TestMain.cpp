@@ -10,11 +10,28 @@
 
 #include <cstdlib>
 
+#include "language/LanguageText.h"
 #include "platform/Folders.h"
 #include "platform/Modules.h"
 #include "settings/PasswordHash.h"
 #include "support/TestEnvironment.h"
 #include "texttable/LowerRoomLinks.h"
+
+namespace {
+
+// A test that starts the program takes the options' language; the next test
+// must not inherit it, whichever order the tests run in.
+class LanguageRestorer : public testing::EmptyTestEventListener {
+    int language_ = 0;
+    void OnTestStart(const testing::TestInfo&) override { language_ = language::languageIndex(); }
+    void OnTestEnd(const testing::TestInfo&) override {
+        if (language::languageIndex() == language_) return;
+        language::setLanguageIndex(language_);
+        LoadLanguageFiles();
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -44,5 +61,6 @@ int main(int argc, char** argv) {
     testsupport::setTestHome(h);
     settings::setPasswordHashIterations(1000); // hashes stay real, tests stay fast
     texttable::connectLowerRooms();             // as the program does at start
+    testing::UnitTest::GetInstance()->listeners().Append(new LanguageRestorer);
     return RUN_ALL_TESTS();
 }
