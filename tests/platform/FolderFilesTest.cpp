@@ -17,6 +17,7 @@
 #include "platform/DurableFiles.h"
 #include "platform/FolderFiles.h"
 #include "support/ChildProducer.h"
+#include "support/HangGuard.h"
 #include "support/OtherUser.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
@@ -367,6 +368,7 @@ TEST(FolderFiles, AClaimThatFailsLeavesTheNameFree) {
 // file in. Its file stays as it left it, and the claim takes the next number; the take's
 // reservation likewise is left to the writer, and the take refused.
 TEST(FolderFiles, AClaimLeavesAWriterOfItsEmptyFileAlone) {
+    const testsupport::HangGuard guard("claims beside a writer of their empty file", std::chrono::seconds(30));
     const struct {
         const char* what;
         std::function<void(const QByteArray& path)> act;

@@ -233,7 +233,7 @@ bool sameKeptFile(const QString& name, AutoJobFileMark mark, const AutoJobFileMa
 
 namespace {
 // The words of the stages in the running mark, in the order of AutoJobTaken::Stage.
-constexpr const char* kStageWords[] = {"taken", "output", "printed", "changed"};
+constexpr const char* kStageWords[] = {"taken", "output", "printed", "changed", "failed"};
 // A filing's line: what it placed under hidden names, by inode (none: 0). No earlier program reads it.
 constexpr char kPlacingState[] = "placing";
 // Where the line of bytes that starts at at ends (its line feed, or the end).
@@ -245,19 +245,22 @@ qsizetype lineEnd(const QByteArray& bytes, qsizetype at) {
 
 QByteArray autoJobTakenLine(const AutoJobTaken& job) {
     // Every stage word as long as the longest: a stage changes without the mark growing.
+    const QByteArray why = job.stage == AutoJobTaken::Stage::Failed ? '\t' + escapedName(job.reason) : QByteArray();
     return QByteArray(kStageWords[int(job.stage)]).leftJustified(7, ' ') + '\t' + job.hidden + '\t' +
-           escapedName(job.name) + '\n';
+           escapedName(job.name) + why + '\n';
 }
 
 std::optional<AutoJobTaken> parseAutoJobTakenLine(QByteArrayView line) {
     if (line.endsWith('\r')) line.chop(1);
     const QList<QByteArray> fields = line.toByteArray().split('\t');
-    if (fields.size() != 3 || platform::hiddenNameKind(fields[1]) != platform::kTakenKind)
+    if (fields.size() < 3 || platform::hiddenNameKind(fields[1]) != platform::kTakenKind)
         return std::nullopt;
     const auto word = std::find(std::begin(kStageWords), std::end(kStageWords), fields[0].trimmed());
     if (word == std::end(kStageWords)) return std::nullopt;
-    AutoJobTaken job{fields[1], unescapedName(fields[2]),
-                     AutoJobTaken::Stage(word - std::begin(kStageWords))};
+    const auto stage = AutoJobTaken::Stage(word - std::begin(kStageWords));
+    // Only a failed job's line says why.
+    if (fields.size() != (stage == AutoJobTaken::Stage::Failed ? 4 : 3)) return std::nullopt;
+    AutoJobTaken job{fields[1], unescapedName(fields[2]), stage, unescapedName(fields.value(3))};
     if (!platform::isBareFileName(job.name)) return std::nullopt;
     return job;
 }
@@ -443,7 +446,9 @@ QByteArray AutoJobFolder::keptLines() const {
 QByteArray AutoJobFolder::runningLines() const {
     QByteArray lines = keptLines();
     for (const auto& [hidden, job] : pending_)
-        lines += autoJobTakenLine({hidden, job.name, AutoJobTaken::Stage::Printed});
+        lines += autoJobTakenLine({hidden, job.name,
+                                   job.failed.isEmpty() ? AutoJobTaken::Stage::Printed : AutoJobTaken::Stage::Failed,
+                                   job.failed});
     // A job kept or pending under its hidden name has its line already.
     if (job_ && !keptInRunning_.count(QFile::decodeName(job_->hidden)) && !pending_.count(job_->hidden)) {
         if (placing_)
@@ -896,8 +901,8 @@ bool AutoJobFolder::recoverJobLine(Stopped& mark, qsizetype at, const AutoJobTak
     // so a job that reached its output never runs again.
     const auto far = furthest.find(line.hidden);
     if (far != furthest.end() && line.stage < far->second) return true;
-    // It printed: its filing goes on here, named in this program's mark alone.
-    if (line.stage == AutoJobTaken::Stage::Printed) {
+    // It printed, or failed: its filing goes on here, named in this program's mark alone.
+    if (line.stage == AutoJobTaken::Stage::Printed || line.stage == AutoJobTaken::Stage::Failed) {
         if (!adoptPending(line)) return false;
         blankLine(mark, at);
         return true;
@@ -1036,10 +1041,28 @@ bool AutoJobFolder::adoptPending(const AutoJobTaken& job) {
     // A look that failed says nothing: the mark stays for the next look.
     const std::optional<struct stat> st = top ? platform::statAt(top, job.hidden, &why) : std::nullopt;
     if (!st) return top && !why;
-    pending_[job.hidden] = Pending{job.name, {}, false};
+    pending_[job.hidden] = Pending{job.name, {}, false, job.stage == AutoJobTaken::Stage::Failed ? job.reason : QString()};
     if (storeRunning(runningLines())) return true;
     pending_.erase(job.hidden);
     return false;
+}
+
+bool AutoJobFolder::failPending(const QString& reason) {
+    if (!job_ || owed_) return false;
+    pending_[job_->hidden] = Pending{job_->name, {}, false, reason};
+    if (storeRunning(runningLines())) return true;
+    pending_.erase(job_->hidden);
+    return false;
+}
+
+std::optional<QString> AutoJobFolder::pendingFailure(const QByteArray& hidden) const {
+    const auto pending = pending_.find(hidden);
+    if (pending == pending_.end() || pending->second.failed.isEmpty()) return std::nullopt;
+    return pending->second.failed;
+}
+
+void AutoJobFolder::dropPending(const QByteArray& hidden) {
+    pending_.erase(hidden);
 }
 
 std::vector<QByteArray> AutoJobFolder::pendingJobs() const {
@@ -1052,7 +1075,10 @@ std::vector<QByteArray> AutoJobFolder::pendingJobs() const {
 std::optional<std::pair<QByteArray, bool>> AutoJobFolder::resumePending(const QByteArray& hidden) {
     const auto pending = pending_.find(hidden);
     if (pending == pending_.end()) return std::nullopt;
-    const Resume resumed = resumeJob({hidden, pending->second.name, AutoJobTaken::Stage::Printed});
+    const bool failed = !pending->second.failed.isEmpty();
+    const Resume resumed = resumeJob({hidden, pending->second.name,
+                                      failed ? AutoJobTaken::Stage::Failed : AutoJobTaken::Stage::Printed,
+                                      pending->second.failed});
     if (resumed == Resume::Resumed) return std::pair(pending->second.bytes, pending->second.more);
     // Filed or removed by someone meanwhile: nothing is left to file.
     if (resumed == Resume::Gone &&

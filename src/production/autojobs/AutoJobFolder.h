@@ -9,6 +9,8 @@
 //                   "taken" in the taker's running mark first;
 //   output begun    the same file, its line in the mark saying "output";
 //   printed         the same file, its line saying "printed": filing is pending;
+//   failed          the same file, its line saying "failed" and why: its move into
+//                   "Error" is pending;
 //   in "Printed"    stamped, with the bytes that printed;
 //   in "Error"      stamped, its reason beside it.
 //
@@ -116,13 +118,15 @@ struct AutoJobTaken {
         Output,  // its output may have begun
         Printed, // it printed and waits to be filed into "Printed"
         Changed, // what its file held after it printed, kept for "Error" as changed
+        Failed,  // it goes into "Error" for reason, and could not yet
     };
     QByteArray hidden;
     QString name;
     Stage stage = Stage::Taken;
+    QString reason = {}; // Failed: why it goes into "Error"
 };
-// Its line of the running mark: "taken", "output", "printed" or "changed", TAB, the hidden name, TAB,
-// the name it came with (escaped as a mark line's name).
+// Its line of the running mark: "taken", "output", "printed", "changed" or "failed", TAB, the hidden
+// name, TAB, the name it came with (escaped as a mark line's name); failed: TAB and the reason, escaped.
 QByteArray autoJobTakenLine(const AutoJobTaken& job);
 std::optional<AutoJobTaken> parseAutoJobTakenLine(QByteArrayView line);
 
@@ -247,8 +251,16 @@ class AutoJobFolder {
     };
     // more: the file held more after the job's end line when it was read.
     FiledPrinted filePrinted(const QByteArray& stamp, const QByteArray& bytes, bool more = false);
-    // The printed jobs whose filing is pending, by their hidden names.
+    // The job taken goes into "Error" for reason and could not yet: it stays under its hidden name,
+    // named "failed" in the running mark, and goes at a later look (filePending); false when the
+    // mark cannot take it.
+    bool failPending(const QString& reason);
+    // The jobs whose filing is pending (into "Printed", or failed into "Error"), by their hidden names.
     std::vector<QByteArray> pendingJobs() const;
+    // A pending job that goes into "Error": its reason; nothing for one that printed.
+    std::optional<QString> pendingFailure(const QByteArray& hidden) const;
+    // A pending job filed meanwhile: no longer pending.
+    void dropPending(const QByteArray& hidden);
     // Holds the pending job hidden as the job taken, to be filed: the bytes that printed (empty when a
     // stopped program's mark handed it over: the file as it lies is the job) and whether more followed
     // them. Nothing when it is not held now; one that lies there no more is no longer pending.
@@ -383,7 +395,7 @@ class AutoJobFolder {
     bool blankLine(Stopped& mark, qsizetype at);
     // A line of a program before the running marks of their own.
     void recoverOlderLine(const QByteArray& line, Recovered& r);
-    // A printed job a stopped program's mark names: its filing pending here, named in this
+    // A printed or failed job a stopped program's mark names: its filing pending here, named in this
     // program's mark first; false when that mark cannot take it (it waits for the next look).
     bool adoptPending(const AutoJobTaken& job);
     // A mark this program could not hold (why): the jobs it names are noted; true when
@@ -453,11 +465,13 @@ class AutoJobFolder {
     std::optional<AutoJobClaim> claim_;
     // The claim lines of stopped programs' marks handled already (a mark stays while a job of it runs).
     std::set<QByteArray> claimsRecovered_;
-    // Printed jobs whose filing is pending, by their hidden names (see resumePending).
+    // Printed jobs whose filing is pending, and failed ones whose move into "Error" is, by their
+    // hidden names (see resumePending).
     struct Pending {
         QString name;
         QByteArray bytes;
         bool more = false;
+        QString failed = {}; // the reason it goes into "Error"; empty: it printed
     };
     std::map<QByteArray, Pending> pending_;
     // This program's running mark: its name, and the file held locked while it holds lines.

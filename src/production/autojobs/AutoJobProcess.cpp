@@ -704,6 +704,11 @@ void TAutoJobProcess::filePending() {
         std::optional<std::pair<QByteArray, bool>> printed = folder_.resumePending(hidden);
         if (!printed) continue;
         JobFileName = folder_.job()->name;
+        if (const std::optional<QString> failure = folder_.pendingFailure(hidden)) {
+            fileFailedPending(*failure);
+            folder_.clearRunning();
+            continue;
+        }
         moreAfterEnd_ = printed->second;
         std::optional<QByteArray> bytes = printed->first;
         if (bytes->isEmpty()) bytes = pendingBytes(moreAfterEnd_);
@@ -714,6 +719,31 @@ void TAutoJobProcess::filePending() {
         }
         folder_.clearRunning();
     }
+}
+
+bool TAutoJobProcess::failLater(const QString& reason, const QString& why) {
+    const labels::AutoJobTaken* job = folder_.job();
+    if (!job || job->name != JobFileName || !folder_.failPending(reason)) return false;
+    // Not counted until it lies in "Error"; the line stands until then.
+    stand(QLatin1String(kPendingKey) + QFile::decodeName(job->hidden),
+          {labels::kTextAutoJobErrorPending,
+           {JobFileName, QFileInfo(errorFolder()).fileName(), why, reason, QFile::decodeName(job->hidden)},
+           true});
+    return true;
+}
+
+void TAutoJobProcess::fileFailedPending(const QString& reason) {
+    const QByteArray hidden = folder_.job()->hidden;
+    QString why;
+    const std::optional<labels::AutoJobFolder::Filed> filed =
+        moveIntoError(hidden, JobFileName, reason, why, folder_.jobFile());
+    if (!filed) {
+        failLater(reason, why);
+        return;
+    }
+    folder_.dropPending(hidden);
+    endState(QLatin1String(kPendingKey) + QFile::decodeName(hidden));
+    countFailure(JobFileName, reason, filed->reasonPlaced);
 }
 
 std::optional<QByteArray> TAutoJobProcess::pendingBytes(bool& more) {
@@ -819,6 +849,8 @@ bool TAutoJobProcess::FileAsFailed(const QString& reason) {
         jobSource(), JobFileName, reason, why, job && job->name == JobFileName ? folder_.jobFile() : -1);
     if (filed)
         moved_ = true;
+    else if (failLater(reason, why))
+        return false;
     else
         keepUnfiled(reason, errorFolder(), why);
     countFailure(JobFileName, reason, filed && filed->reasonPlaced);
@@ -1061,18 +1093,13 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive, bool announ
     Taken taken = takeForRun(path);
     Outcome outcome = taken.ends.value_or(Outcome::Missing);
     QString reason = taken.reason;
-    waitText_ = taken.waitText;
-    waitValues_ = reason.isEmpty() ? QStringList() : QStringList{reason};
     QString printedBefore;
-    const bool runs = !taken.ends && ProgramOptions && platform::isBareFileName(JobFileName) && taken.file &&
-                      !S_ISDIR(taken.file->st_mode);
+    const bool runs = takenRuns(taken);
     // Unattended, every message of the run (the layout reader's, the output's)
     // goes to the status list instead of waiting for a person, and what would
     // have asked one becomes the file's reason.
     std::optional<labels::UnattendedStatus> unattended;
     std::optional<platform::MessageCollector> collector;
-    // Taken, or gone to another program: it waits no more.
-    if (runs || outcome == Outcome::Elsewhere) endState(QLatin1String(kWaitsKey) + JobFileName);
     if (runs) {
         announceRun(noArchive, announce);
         if (!noArchive) {
@@ -1084,14 +1111,28 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive, bool announ
         outcome = runBytes(bytes, why, noArchive, reason, printedBefore);
     }
     if (outcome == Outcome::Done && filingPending_) outcome = Outcome::FilingPending;
+    ranOrWaits(outcome, waitedBefore, statusBefore);
+    if (collector) endUnattended(outcome, reason, printedBefore, collector, unattended);
+    endRun(noArchive);
+    return outcome;
+}
+
+bool TAutoJobProcess::takenRuns(const Taken& taken) {
+    waitText_ = taken.waitText;
+    waitValues_ = taken.reason.isEmpty() ? QStringList() : QStringList{taken.reason};
+    const bool runs = !taken.ends && ProgramOptions && platform::isBareFileName(JobFileName) && taken.file &&
+                      !S_ISDIR(taken.file->st_mode);
+    // Taken, or gone to another program: it waits no more.
+    if (runs || taken.ends == Outcome::Elsewhere) endState(QLatin1String(kWaitsKey) + JobFileName);
+    return runs;
+}
+
+void TAutoJobProcess::ranOrWaits(Outcome outcome, bool waitedBefore, const QStringList& statusBefore) {
     // A job that waits leaves the list as it was, with the one line that says why.
     if (outcome == Outcome::Waits && waitText_)
         waitUnderName(statusBefore);
     else if (waitedBefore)
         waitingJob_.clear();
-    if (collector) endUnattended(outcome, reason, printedBefore, collector, unattended);
-    endRun(noArchive);
-    return outcome;
 }
 
 void TAutoJobProcess::announceRun(bool noArchive, bool announce) {
@@ -1274,19 +1315,20 @@ void TAutoJobProcess::AddTextDataRow(const QString& data, const QString& separat
     AddTextRow();
 }
 
-bool TAutoJobProcess::moveToArchive(const QString& stamp) {
+bool TAutoJobProcess::moveNamedToArchive(const QString& stamp) {
     QString why;
-    const labels::AutoJobTaken* job = folder_.job();
-    if (!job || job->name != JobFileName) {
-        if (folder_.fileAway(labels::AutoJobFolder::kPrinted, QFile::encodeName(JobFileName),
-                             QFile::encodeName(JobFileName), QFile::encodeName(stamp + u' '), std::nullopt,
-                             why)) {
-            moved_ = true;
-            return true;
-        }
-        keepUnfiled(text(labels::kTextAutoJobPrinted), archiveFolder(), why);
-        return false;
+    if (folder_.fileAway(labels::AutoJobFolder::kPrinted, QFile::encodeName(JobFileName),
+                         QFile::encodeName(JobFileName), QFile::encodeName(stamp + u' '), std::nullopt, why)) {
+        moved_ = true;
+        return true;
     }
+    keepUnfiled(text(labels::kTextAutoJobPrinted), archiveFolder(), why);
+    return false;
+}
+
+bool TAutoJobProcess::moveToArchive(const QString& stamp) {
+    const labels::AutoJobTaken* job = folder_.job();
+    if (!job || job->name != JobFileName) return moveNamedToArchive(stamp);
     using Filed = labels::AutoJobFolder::FiledPrinted;
     const Filed filed = folder_.filePrinted(QFile::encodeName(stamp + u' '), jobBytes_, moreAfterEnd_);
     if (filed.kind == Filed::Pending) {
@@ -1308,16 +1350,21 @@ bool TAutoJobProcess::moveToArchive(const QString& stamp) {
         AddStatusLine(QStringLiteral("FEHLER! ") +
                       text(language::kTextFileNotWritten)
                           .arg(errorFolder() + u'/' + stamp + u' ' + JobFileName, filed.why));
-    if (filed.kind == Filed::Changed) {
-        // Whatever the file holds beyond or instead of the bytes printed is never run by itself.
-        const QString reason =
-            text(moreAfterEnd_ ? labels::kTextAutoJobMoreAfterEnd : labels::kTextAutoJobChanged);
-        const std::optional<labels::AutoJobFolder::Filed> inError =
-            moveIntoError(filed.from, JobFileName, reason, why, folder_.jobFile());
-        if (!inError) keepUnfiled(reason, errorFolder(), why, filed.from);
-        countFailure(JobFileName, reason, inError && inError->reasonPlaced);
-    }
+    if (filed.kind == Filed::Changed) fileChanged(filed.from);
     return true;
+}
+
+void TAutoJobProcess::fileChanged(const QByteArray& from) {
+    // Whatever the file holds beyond or instead of the bytes printed is never run by itself.
+    const QString reason = text(moreAfterEnd_ ? labels::kTextAutoJobMoreAfterEnd : labels::kTextAutoJobChanged);
+    QString why;
+    const std::optional<labels::AutoJobFolder::Filed> inError =
+        moveIntoError(from, JobFileName, reason, why, folder_.jobFile());
+    // Where it is the job's own hidden file, it goes at a later look.
+    const labels::AutoJobTaken* job = folder_.job();
+    if (!inError && job && from == job->hidden && failLater(reason, why)) return;
+    if (!inError) keepUnfiled(reason, errorFolder(), why, from);
+    countFailure(JobFileName, reason, inError && inError->reasonPlaced);
 }
 
 void TAutoJobProcess::notFiled(const labels::AutoJobFolder::FiledPrinted& filed, const QString& stamp) {

@@ -115,7 +115,7 @@ class TAutoJobProcess {
     bool WaitsToGoBack();
     // Moves JobFileName of the watched folder into "Error" under its stamped name with
     // the reason in a text file beside it, and counts it; false when it could not move
-    // (it is then kept as unfiled, see unfiledListPath).
+    // (a job taken is then moved at a later look, else it is kept as unfiled, see unfiledListPath).
     bool FileAsFailed(const QString& reason);
     // Files moved into "Error" in this session and the last of them with its reason.
     int FailedFiles() const { return failedFiles_; }
@@ -209,6 +209,10 @@ class TAutoJobProcess {
     friend class Run;
     void addStatusOnce(const QString& line);
     bool moveToArchive(const QString& stamp);
+    // The job read by its name (none taken) into "Printed", else kept as unfiled.
+    bool moveNamedToArchive(const QString& stamp);
+    // What the job's file held after it printed (lying under from) into "Error" as changed.
+    void fileChanged(const QByteArray& from);
     // JobFileName could not be moved into folder (why): marked so that no later
     // start runs it again, and said in the status list and a reason file.
     void keepUnfiled(const QString& what, const QString& folder, const QString& why);
@@ -235,6 +239,10 @@ class TAutoJobProcess {
     // The steps of an unattended run around its lines (see AutoJobFolder for the states).
     struct Taken;
     Taken takeForRun(const QString& path);
+    // Whether the job as taken runs; the wait it ends in otherwise (waitText_, waitValues_).
+    bool takenRuns(const Taken& taken);
+    // A run that ended in outcome: one that waits leaves the list as before it, with its one line.
+    void ranOrWaits(Outcome outcome, bool waitedBefore, const QStringList& statusBefore);
     // How the run goes on after a take that ended so (why: the folder's reason).
     void takeEnded(labels::AutoJobFolder::Take take, const platform::FolderFileError& why, Taken& taken);
     // The members of one run set for its start, and let go at its end.
@@ -260,8 +268,14 @@ class TAutoJobProcess {
     bool filePrinted(const QString& stamp);
     // Said once (by its mark), not counted: a file the folder refuses to give up now.
     void refusedTake(const QString& reason);
-    // The printed jobs whose filing is pending: filed now where they can be.
+    // The printed jobs whose filing is pending, and the failed ones whose move into "Error" is:
+    // filed now where they can be.
     void filePending();
+    // The job taken, failed for reason, could not go into "Error" (why): where the running mark
+    // can name it, it is said once and moved at a later look (true).
+    bool failLater(const QString& reason, const QString& why);
+    // The pending failed job held goes into "Error" for reason now, else it stays pending.
+    void fileFailedPending(const QString& reason);
     // The bytes that printed of the pending job held, when a stopped program handed it over (none
     // known): the file as it lies, to its end line; nothing when it cannot be read now.
     std::optional<QByteArray> pendingBytes(bool& more);
@@ -418,5 +432,6 @@ constexpr uint32_t kTextAutoJobWaitsPlateNotKept = 56946;
 constexpr uint32_t kTextAutoJobWaitsForRoom = 57480;
 constexpr uint32_t kTextAutoJobUtf16 = 57481;
 constexpr uint32_t kTextAutoJobFolderUnlisted = 56983;
+constexpr uint32_t kTextAutoJobErrorPending = 56988;
 
 } // namespace labels

@@ -9,7 +9,10 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -219,6 +222,26 @@ class AutoJobFixture : public testsupport::RenderFixture {
     }
     std::unique_ptr<labels::AutoJobStepTimer> fakeTimer() {
         return std::make_unique<FakeTimer>(&timerActive);
+    }
+    // A call hook under which the first move into "Error" after a job is taken (there, "Error" is a
+    // file) is followed by no room for the running mark's next copy, once: a job taken that failed
+    // cannot be named as moved at a later look, and is kept as unfiled.
+    static std::function<int(const char* call, int fd, const char* name)> noRoomAfterErrorRefused() {
+        // 0: nothing taken yet, 1: a mark made, 2: "Error" looked at, 3: the mark found no room
+        auto state = std::make_shared<int>(0);
+        return [state](const char* call, int, const char* name) {
+            const QByteArray named = name ? QByteArray(name) : QByteArray();
+            const bool made = std::strcmp(call, "create") == 0 && named.startsWith(".autojob-");
+            if (*state == 0 && made) *state = 1;
+            else if (*state == 1 && (std::strcmp(call, "openat") == 0 || std::strcmp(call, "mkdir") == 0) &&
+                     named == "Error")
+                *state = 2;
+            else if (*state == 2 && made) {
+                *state = 3;
+                return ENOSPC;
+            }
+            return 0;
+        };
     }
     // Steps of a folder watch started afresh.
     void watchSteps(int steps) {

@@ -298,13 +298,14 @@ TEST_F(AutoJobOutcomesTest, AKeptJobOutOfTheListsTurnIsSaidAsKept) {
     struct stat folderSt {};
     ASSERT_EQ(::stat(QFile::encodeName(ProgramOptions->DirAutoJob).constData(), &folderSt), 0);
     bool outOfTurn = true;
+    const auto noRoom = noRoomAfterErrorRefused();
     // Another program has the list's turn (its lock on the folder itself).
-    platform::folderCallHook = [&](const char* call, int fd, const char*) {
+    platform::folderCallHook = [&](const char* call, int fd, const char* name) {
         struct stat st {};
         return outOfTurn && is(call, "flock") && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) &&
                        st.st_ino == folderSt.st_ino
                    ? EWOULDBLOCK
-                   : 0;
+                   : noRoom(call, fd, name);
     };
     recordSaid();
     AutoJobWindowLogic logic(fakeTimer());

@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include "AutoJobFixture.h"
+#include "AutoJobStepWords.h"
 #include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
 #include "language/SystemErrorText.h"
@@ -415,6 +416,7 @@ TEST_F(AutoJobRecoveryTest, AStopWhileFilingLeavesTheJobInOnePlace) {
 // between the steps of its filing's claim; a third start. The job is named by one mark at a time,
 // prints once and goes into "Error" as interrupted.
 TEST_F(AutoJobRecoveryTest, AJobTakenOverIsNamedByOneMarkAndPrintsOnce) {
+    const autojobtest::HangGuard guard("a job taken over by a second start", std::chrono::seconds(90));
     const CallJudge noReplace = [](const char* call, int, const char*) {
         return std::strcmp(call, "rename-noreplace") == 0 ? EINVAL : 0;
     };
@@ -463,6 +465,7 @@ TEST_F(AutoJobRecoveryTest, AJobTakenOverIsNamedByOneMarkAndPrintsOnce) {
 // of the stopped mark, or the open, stat or lock of the job (each call before the look's first
 // file made). A failed look is no answer: the job prints once, or is filed, under its own name.
 TEST_F(AutoJobRecoveryTest, ALookThatFailsDuringRecoveryIsNoAnswer) {
+    const autojobtest::HangGuard guard("recovery under failing looks", std::chrono::seconds(90));
     const QByteArray job = jobBytes(QStringLiteral("r"));
     // A call on the folder's listing, the stopped mark or the job's file, before anything is made.
     bool made = false;
@@ -517,6 +520,7 @@ TEST_F(AutoJobRecoveryTest, ALookThatFailsDuringRecoveryIsNoAnswer) {
 // into "Error" as changed wherever those bytes lay on the disk at the stop; "Printed" holds A, and
 // no empty file of the program's own is filed as a job.
 TEST_F(AutoJobRecoveryTest, BytesKeptAfterAFilingAreNamedBeforeTheyAreWritten) {
+    const autojobtest::HangGuard guard("stops after bytes kept", std::chrono::seconds(90));
     if (!printedElsewhere()) GTEST_SKIP() << "no tmpfs can be mounted here (" << std::strerror(errno) << ")";
     char real[PATH_MAX];
     const QByteArray root =
@@ -580,3 +584,94 @@ TEST_F(AutoJobRecoveryTest, BytesKeptAfterAFilingAreNamedBeforeTheyAreWritten) {
 }
 
 } // namespace
+
+// A job taken that goes into "Error" (a stopped program's job whose output began, or a run that
+// fails) while "Error" cannot be opened or made, the claim there is refused, or a look there is:
+// it stays under its hidden name, one lasting line says so, nothing is counted, and each look, a
+// restart too, tries again; once the fault passes it lies in "Error" under its own name with the
+// reason it failed for, counted once.
+TEST_F(AutoJobRecoveryTest, AFailedMoveIntoErrorIsTriedAtEveryLook) {
+    const autojobtest::HangGuard guard("a move into \"Error\" tried again", std::chrono::seconds(60));
+    struct Fault {
+        const char* what;
+        std::function<bool(const char* call, const QByteArray& at, const QByteArray& name)> hits;
+    };
+    const auto inError = [](const QByteArray& at) { return at.endsWith("/Error"); };
+    const Fault faults[] = {
+        {"the folder not opened or made",
+         [](const char* call, const QByteArray&, const QByteArray& name) {
+             return (std::strcmp(call, "openat") == 0 || std::strcmp(call, "mkdir") == 0) && name == "Error";
+         }},
+        {"the claim refused",
+         [](const char* call, const QByteArray&, const QByteArray& name) {
+             return (std::strcmp(call, "rename-noreplace") == 0 || std::strcmp(call, "rename") == 0) &&
+                    name.startsWith(".autojob-taken");
+         }},
+        {"a look refused",
+         [&](const char* call, const QByteArray& at, const QByteArray&) {
+             return inError(at) && (std::strcmp(call, "fstatat") == 0 || std::strcmp(call, "lstat") == 0);
+         }},
+    };
+    struct Source {
+        const char* what;
+        QString name;
+        std::function<void()> leave;
+        QString reason; // found in the reason filed
+    };
+    const QByteArray broken = QByteArray(jobBytes(QStringLiteral("b"))).replace("plate.bxf", "nothere.bxf");
+    const Source sources[] = {
+        {"a stopped program's job whose output began", QStringLiteral("r.vpj"),
+         [&] {
+             writeBytes(watched(QString::fromLatin1(kHidden)), jobBytes(QStringLiteral("r")));
+             stoppedMark("output", QStringLiteral("r.vpj"));
+         },
+         GetLanguageText(labels::kTextAutoJobInterrupted)},
+        {"a run that fails", QStringLiteral("b.vpj"), [&] { writeBytes(watched(QStringLiteral("b.vpj")), broken); },
+         QStringLiteral("nothere.bxf")},
+    };
+    const auto pendingLines = [] {
+        int n = 0;
+        for (const QString& line : AutoJobProcessor->StatusLines())
+            n += autojobtest::textPattern(labels::kTextAutoJobErrorPending).match(line).hasMatch();
+        return n;
+    };
+    for (const Source& source : sources)
+        for (const Fault& fault : faults) {
+            SCOPED_TRACE(std::string(source.what) + ", " + fault.what);
+            freshCase();
+            source.leave();
+            bool faulty = true;
+            platform::folderCallHook = [&](const char* call, int fd, const char* name) {
+                const QByteArray at = name && name[0] == '/' ? QByteArray(name) : folderOf(fd);
+                const QByteArray own = name ? QByteArray(name).mid(QByteArray(name).lastIndexOf('/') + 1) : QByteArray();
+                return faulty && fault.hits(call, name && name[0] == '/' ? at.left(at.lastIndexOf('/')) : at, own)
+                           ? EIO
+                           : 0;
+            };
+            for (int starts = 0; starts < 2; ++starts) {
+                restart();
+                watchSteps(2);
+                EXPECT_TRUE(namesIn(labels::AutoJobFolder::kError).filter(QStringLiteral(".vpj")).isEmpty());
+                EXPECT_EQ(hiddenLeft().filter(QStringLiteral(".autojob-taken")).size(), 1);
+                EXPECT_EQ(pendingLines(), 1) << AutoJobProcessor->StatusLines().join(u'\n').toStdString();
+                EXPECT_EQ(AutoJobProcessor->FailedFiles(), 0);
+            }
+            faulty = false;
+            watchSteps(1);
+            platform::folderCallHook = nullptr;
+            const QString filedJob = filed(labels::AutoJobFolder::kError, source.name);
+            QStringList inError = namesIn(labels::AutoJobFolder::kError);
+            inError.sort();
+            EXPECT_EQ(inError.join(u'|').toStdString(),
+                      (kStamp + source.name.chopped(4) + QStringLiteral(".reason.txt|") + kStamp + source.name)
+                          .toStdString());
+            const QString reason = QString::fromUtf8(
+                readBytes(QString(filedJob).replace(QStringLiteral(".vpj"), QStringLiteral(".reason.txt"))));
+            EXPECT_TRUE(reason.startsWith(source.name + QStringLiteral(": ")) && reason.contains(source.reason))
+                << reason.toStdString();
+            EXPECT_EQ(AutoJobProcessor->FailedFiles(), 1);
+            EXPECT_EQ(pendingLines(), 0);
+            EXPECT_TRUE(hiddenLeft().isEmpty()) << hiddenLeft().join(u' ').toStdString();
+            EXPECT_TRUE(printed.empty());
+        }
+}

@@ -69,7 +69,7 @@ inline Said kindOf(const QString& line) {
             {Said::Summary, of({labels::kTextAutoJobFailedSummary, labels::kTextAutoJobFailedSomeInError})},
             {Said::NotFiled, of({labels::kTextAutoJobUnfiled, labels::kTextAutoJobUnfiledHeld,
                                  labels::kTextAutoJobUnfiledAs})},
-            {Said::Pending, of({labels::kTextAutoJobFilingPending})},
+            {Said::Pending, of({labels::kTextAutoJobFilingPending, labels::kTextAutoJobErrorPending})},
             {Said::Waits, of({labels::kTextAutoJobNoSpace, labels::kTextAutoJobWaitsForRoom, labels::kTextAutoJobMarkWaits,
                               labels::kTextAutoJobWaitsLocked, labels::kTextAutoJobWaitsIncomplete,
                               labels::kTextAutoJobWaitsToGoBack, labels::kTextAutoJobMarkUnjudged,

@@ -731,16 +731,19 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
             return f == watchedFiles.end() ? QByteArray() : f->second;
         };
         const QByteArray unfiled = fileIn(".autojob-unfiled");
-        // What the running marks left name: printed jobs whose filing is pending, and nothing else.
-        QByteArray running = fileIn(".autojob-running");
+        // What the program's running marks left name: jobs whose filing is pending (printed, or
+        // failed into "Error"), and nothing else.
+        QByteArray running;
         for (const auto& [name, bytes] : watchedFiles)
             if (platform::hiddenNameKind(QFile::encodeName(name)) == platform::kMarkKind) running += bytes;
         std::set<QByteArray> pendingJobs;
         bool namesTaken = false;
         for (const QByteArray& line : running.split('\n'))
             if (const std::optional<labels::AutoJobTaken> job = labels::parseAutoJobTakenLine(line)) {
-                if (job->stage == labels::AutoJobTaken::Stage::Printed) pendingJobs.insert(job->hidden);
-                namesTaken = namesTaken || job->stage != labels::AutoJobTaken::Stage::Printed;
+                using Stage = labels::AutoJobTaken::Stage;
+                const bool pending = job->stage == Stage::Printed || job->stage == Stage::Failed;
+                if (pending) pendingJobs.insert(job->hidden);
+                namesTaken = namesTaken || !pending;
             }
         const auto says = [&](const QString& name, std::initializer_list<autojobtest::Said> kinds) {
             return std::any_of(status.begin(), status.end(), [&](const QString& l) {

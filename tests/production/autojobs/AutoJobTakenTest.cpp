@@ -672,18 +672,18 @@ TEST_F(AutoJobTakenTest, LeftoversReasonsAndTheSummary) {
             QFileInfo::exists(watched(QLatin1String(sub) + QStringLiteral("/.autojob-new.tmpAb12Cd"))))
             << sub;
 
-    // "Error" a plain file: failed jobs are kept where they are.
+    // "Error" a plain file: failed jobs that are not taken (FIFOs, never opened to wait) are kept
+    // where they are.
     QDir(watched(QStringLiteral("Error"))).removeRecursively();
     writeBytes(watched(QStringLiteral("Error")), {});
     const QString longName = QString(246, u'n') + QStringLiteral(".vpj");
-    writeBytes(watched(longName), jobBytes(QStringLiteral("long")).replace("plate.bxf", "none.bxf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(watched(longName)).constData(), 0644), 0);
     watchSteps(1);
     const QString reason = watched(QString(244, u'n') + QStringLiteral(".reason.txt"));
     EXPECT_TRUE(readBytes(reason).startsWith((longName + QStringLiteral(": ")).toUtf8()))
         << "kept with its reason";
 
-    writeBytes(watched(QStringLiteral("bad.vpj")),
-               jobBytes(QStringLiteral("bad")).replace("plate.bxf", "none.bxf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(watched(QStringLiteral("bad.vpj"))).constData(), 0644), 0);
     watchSteps(1);
     EXPECT_EQ(AutoJobProcessor->FailedFiles(), 2);
     EXPECT_TRUE(AutoJobProcessor->StatusLines().contains(GetLanguageText(labels::kTextAutoJobFailedSomeInError)

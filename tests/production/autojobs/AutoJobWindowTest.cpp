@@ -609,7 +609,9 @@ TEST_F(AutoJobWindowTest, AMarkTheListCannotTakeHoldsThroughARestart) {
         blockError();
         writeJob(name, failingJob());
         printed.clear();
+        platform::folderCallHook = noRoomAfterErrorRefused();
         watchSteps(2);
+        platform::folderCallHook = nullptr;
         EXPECT_FALSE(QFileInfo::exists(watched(name)));
         EXPECT_EQ(takenNames().size(), 1);
         EXPECT_TRUE(QFileInfo::exists(TAutoJobProcess::journalPath())) << "the running mark keeps it";
@@ -658,7 +660,9 @@ TEST_F(AutoJobWindowTest, TwoProgramsTakeTurnsAtTheUnfiledList) {
     blockError();
     writeJob(QStringLiteral("l3.vpj"), failingJob());
     printed.clear();
+    platform::folderCallHook = noRoomAfterErrorRefused();
     watchSteps(2);
+    platform::folderCallHook = nullptr;
     EXPECT_TRUE(printed.empty()) << "the other's kept job is not run";
     ASSERT_EQ(takenNames().size(), 1);
     const QByteArray kept = QFile::encodeName(takenNames().value(0));
