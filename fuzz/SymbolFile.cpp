@@ -14,12 +14,12 @@ namespace {
 struct JobState {
     int count = 0;
     int32_t plateWidth = 0, plateHeight = 0;
-    uint8_t saved = 0;
+    bool saved = false;
     bool operator==(const JobState&) const = default;
 };
 
 JobState stateOf(const TQVJob& job) {
-    return {job.Count(), job.PlateObject()->Width, job.PlateObject()->Height, job.Saved};
+    return {job.Count(), job.PlateObject()->Width, job.PlateObject()->Height, job.Saved()};
 }
 
 } // namespace

@@ -961,7 +961,6 @@ bool ImportDXF(const QString& fileName) {
     if (result.objectsAdded > 0) {
         if (Engrave) Engrave->DrawJobOnCanvas(nullptr); // every object's outer box
         if (!result.placed && placeOnPlate(first) && Engrave) Engrave->DrawJobOnCanvas(nullptr);
-        CurrentJob->Saved = 0;
     }
     return true;
 }

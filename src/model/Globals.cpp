@@ -49,7 +49,7 @@ std::unique_ptr<TQVJob> jobWithPlate() {
     auto plate = std::make_unique<TQVObject>();
     plate->Kind = qokPlate;
     job->AddObject(std::move(plate));
-    job->Saved = 1;
+    job->MarkSaved();
     return job;
 }
 

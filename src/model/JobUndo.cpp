@@ -29,10 +29,9 @@ OpenCommand& open() {
     return command;
 }
 
-// UndoJob's Saved flag is cleared while it holds a step: a fresh or forgotten
-// one (Clear) has it set.
+// A fresh or forgotten undo job (Clear) holds no step.
 bool stepHeld() {
-    return UndoJob && UndoJob->Saved == 0;
+    return UndoJob && UndoJob->UndoStepHeld;
 }
 
 // The object as a plate file stores it, without its selected mark.
@@ -62,7 +61,7 @@ void keepAsStep(std::vector<std::unique_ptr<TQVObject>>& objects) {
     UndoJob->ReserveObjects(int(objects.size()));
     for (size_t i = 1; i < objects.size(); ++i)
         UndoJob->AddObject(std::move(objects[i]));
-    UndoJob->Saved = 0;
+    UndoJob->UndoStepHeld = true;
     selectionServices().setUndoEnabled(true);
 }
 
@@ -130,7 +129,6 @@ bool restoreUndoStep() {
     for (int i = 1; i < UndoJob->Count(); ++i)
         CurrentJob->AddObject(std::make_unique<TQVObject>(*UndoJob->Items(i)));
     CurrentJob->GroupKeysChanged();
-    CurrentJob->Saved = 0;
     open().undone = true;
     return true;
 }

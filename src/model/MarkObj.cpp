@@ -426,7 +426,6 @@ bool TMarkObj::PointInSelection(int32_t x, int32_t y) {
         MaxY += 50;
     }
     const bool hit = MinX < wx && wx < MaxX && MinY < wy && wy < MaxY;
-    if (hit && CurrentJob) CurrentJob->Saved = 0;
     return hit;
 }
 

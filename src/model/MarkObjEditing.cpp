@@ -78,8 +78,6 @@ void TMarkObj::MoveSelection(int32_t dx, int32_t dy, bool refresh, int onlyIndex
         for (int i = 1; i < CurrentJob->Count(); ++i) {
             TQVObject& o = *CurrentJob->Items(i);
             if (!o.Selected || (onlyIndex != 0 && i != onlyIndex)) continue;
-            // Whichever route moves it (mouse, keys, a dialog), a moved object is a change of the plate.
-            if (dx != 0 || dy != 0) CurrentJob->Saved = 0;
             o.BoxLeft += dx;
             o.BoxRight += dx;
             o.BoxTop += dy;
@@ -251,7 +249,6 @@ void TMarkObj::DeleteSelected() {
                 }
             }
         }
-        CurrentJob->Saved = 0;
     }
     selectionServices().refreshObjectSettings();
 }

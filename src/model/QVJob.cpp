@@ -345,7 +345,6 @@ TQVObject* TQVJob::InsertObject(int index, std::unique_ptr<TQVObject> object) {
     objects_.insert(objects_.begin() + index, std::move(object));
     if (groupIndex_ && size_t(index) < groupIndex_->filed)
         GroupKeysChanged(); // job order within the lists would no longer hold
-    Saved = 0;
     return o;
 }
 
@@ -424,14 +423,13 @@ void TQVJob::ReorderObjects(const std::vector<int>& order) {
         reordered[k] = std::move(objects_[size_t(order[k])]);
     objects_ = std::move(reordered);
     GroupKeysChanged();
-    Saved = 0;
 }
 
 void TQVJob::Clear() {
     for (int i = Count() - 1; i >= 1; --i)
         DeleteObject(i);
     FileName.clear();
-    Saved = 1;
+    UndoStepHeld = false;
     JobInformation = StandardJobInformation(false);
     model::forgetWrittenPictures(*this);
 }

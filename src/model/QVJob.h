@@ -32,7 +32,6 @@ QStringList standardJobInformation(bool full);
 // current job's fields, so that what an older file lacks stays as it was.
 struct JobFields {
     // --- Fields, in declaration order ---
-    uint8_t Saved = 1; // no unsaved change
     QString FileName;
     double UnitFactor = 100.0; // world units per display unit: 100 mm, 1000 cm, 2540 inch
     QString UnitName = QStringLiteral("mm");
@@ -153,25 +152,23 @@ class TQVJob : public model::JobFields {
     }
     int IndexOf(const TQVObject* object) const;
 
-    // Appends the object (the job owns it from then on) and clears Saved.
+    // Appends the object (the job owns it from then on).
     TQVObject* AddObject(std::unique_ptr<TQVObject> object) {
         TQVObject* o = object.get();
         objects_.push_back(std::move(object)); // filed at the next lookup
-        Saved = 0;
         return o;
     }
     // Appends the last n objects of from (n at most its size), the last first,
-    // and takes them out of from; clears Saved.
+    // and takes them out of from.
     void AddObjectsFrom(std::vector<std::unique_ptr<TQVObject>>& from, size_t n) {
         const auto last = from.end();
         objects_.insert(objects_.end(), std::make_move_iterator(std::make_reverse_iterator(last)),
                         std::make_move_iterator(std::make_reverse_iterator(last - ptrdiff_t(n))));
         from.erase(last - ptrdiff_t(n), last);
-        Saved = 0;
     }
     // Room for n objects in all, so that appending that many moves no list.
     void ReserveObjects(int n) { objects_.reserve(n > 0 ? size_t(n) : 0); }
-    // Inserts the object at index (0 < index <= Count) and clears Saved.
+    // Inserts the object at index (0 < index <= Count).
     TQVObject* InsertObject(int index, std::unique_ptr<TQVObject> object);
     // Object 0; null while the job has none.
     TQVObject* PlateObject() const { return objects_.empty() ? nullptr : objects_.front().get(); }
@@ -182,10 +179,24 @@ class TQVJob : public model::JobFields {
     // Removes them the same way, but hands them over (last first) instead of freeing them.
     void TakeGeneratedCopies(std::vector<std::unique_ptr<TQVObject>>& into);
     // Puts the objects in a new order: order[k] is the old index of the object
-    // that goes to index k (a permutation; std::invalid_argument otherwise). Clears Saved.
+    // that goes to index k (a permutation; std::invalid_argument otherwise).
     void ReorderObjects(const std::vector<int>& order);
-    // Deletes objects n..1, empties the file name, sets Saved, six information lines.
+    // Deletes objects n..1, empties the file name, six information lines; no undo step held.
     void Clear();
+
+    // --- The saved state ---
+    // True while a save would write what the last MarkSaved saw: the plate and
+    // its objects, none selected, the job's fields and the text table (the
+    // picture, the name and the printed count aside). Every edit, by whatever
+    // route, changes it; a look (selection, zoom, a drawing) does not.
+    bool Saved() const;
+    // What the job holds now is its saved state: after a load, a save, a new plate.
+    void MarkSaved();
+    // The mark itself, for a save under another name that must not count as the plate's.
+    const QByteArray& SavedMark() const { return savedMark_; }
+    void RestoreSavedMark(const QByteArray& mark) { savedMark_ = mark; }
+    // The undo job holds a step (set by the undo, cleared by Clear).
+    bool UndoStepHeld = false;
 
     // Copies the source's fields into the target, except those that belong to
     // one object only; points are appended to the target's own.
@@ -295,6 +306,7 @@ class TQVJob : public model::JobFields {
     static QString EncodeChecksum(const QString& digits);
 
   private:
+    QByteArray savedMark_; // empty: never marked
     struct GroupIndex;
     GroupIndex& groupIndex() const;
     TQVObject* lookUpGroupBlock(int32_t groupId) const;

@@ -145,7 +145,6 @@ bool TEngrave::RenderJob() {
         const auto& expansionSwitch = render::textTableLink().expansionSwitch;
         bool& expanding = expansionSwitch ? expansionSwitch() : unlinked;
         render::FlagGuard expansion(expanding, expanding);
-        render::FlagGuard saved(CurrentJob->Saved, CurrentJob->Saved); // a drawing changes nothing to save
         overrun_ = false;
         markToolWanted_ = false;
         try {

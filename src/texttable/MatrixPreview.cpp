@@ -89,9 +89,6 @@ void render(QPainter& painter, MatrixPageTarget target, bool fit, QSize box) {
     if (!CurrentJob || !PlateMatrix || !ScreenFactors || !CurrentJob->PlateObject()) return;
     TQVJob& job = *CurrentJob;
     TMatrixObj& matrix = *PlateMatrix;
-    // A page shown is a look: the copies laid out and taken away again are no change to save.
-    std::optional<render::FlagGuard<uint8_t>> unchanged;
-    if (target == MatrixPageTarget::Screen) unchanged.emplace(job.Saved, job.Saved);
     const bool frames = std::exchange(showTextFramesSwitch(), false);
     const uint8_t toolSim = job.ToolSimulation;
     if (target != MatrixPageTarget::Screen) job.ToolSimulation = 1;

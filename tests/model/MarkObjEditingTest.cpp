@@ -274,7 +274,7 @@ TEST_F(GroupingTest, DeletingAMemberOfAnInnerGroupDeletesItsGroupObjectButNoUnre
     EXPECT_EQ(selection().GroupObjectByKey(2), g2);
     EXPECT_NE(CurrentJob->IndexOf(stray), -1);
     EXPECT_NE(CurrentJob->IndexOf(b), -1);
-    EXPECT_EQ(CurrentJob->Saved, 0);
+    EXPECT_FALSE(CurrentJob->Saved());
     EXPECT_EQ(services->calls.last(), "refreshObjectSettings");
 }
 

@@ -240,16 +240,17 @@ TEST_F(MarkObjTest, HitTestAnswersGripsInsideAndOutside) {
     EXPECT_EQ(selection().HitTest(40, 30), shInsideTextBlock);
 }
 
-TEST_F(MarkObjTest, PointTestWidensAThinBoxForGoodAndMarksTheJob) {
+// Pointing is no edit: the widened box changes nothing a save writes.
+TEST_F(MarkObjTest, PointTestWidensAThinBoxForGoodAndLeavesThePlateSaved) {
     setBoxOfSelection(0, 0, 40, 1000);
-    CurrentJob->Saved = 1;
+    CurrentJob->MarkSaved();
     EXPECT_FALSE(selection().PointInSelection(2000, 500));
     EXPECT_EQ(selection().MinX, -50);
     EXPECT_EQ(selection().MaxX, 90);
-    EXPECT_EQ(CurrentJob->Saved, 1);
+    EXPECT_TRUE(CurrentJob->Saved());
     EXPECT_TRUE(selection().PointInSelection(80, 500));
     EXPECT_EQ(selection().BoxWidth(), 140);
-    EXPECT_EQ(CurrentJob->Saved, 0);
+    EXPECT_TRUE(CurrentJob->Saved());
 }
 
 TEST_F(MarkObjTest, MostCommonAnchorPrefersTheLowerRowAndTheHigherPoint) {

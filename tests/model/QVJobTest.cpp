@@ -20,7 +20,7 @@ TEST_F(QVJobTest, FreshGlobals) {
     ASSERT_EQ(CurrentJob->Count(), 1);
     EXPECT_EQ(CurrentJob->PlateObject()->Kind, qokPlate);
     EXPECT_EQ(CurrentJob->FileName, "Unbenannt.bxf");
-    EXPECT_EQ(CurrentJob->Saved, 1);
+    EXPECT_TRUE(CurrentJob->Saved());
     ASSERT_EQ(UndoJob->Count(), 1);
     EXPECT_EQ(UndoJob->PlateObject()->Kind, qokPlate);
     EXPECT_EQ(DefaultObject->Kind, qokDefaults);
@@ -63,7 +63,7 @@ TEST_F(QVJobTest, NewJobDefaults) {
 TEST_F(QVJobTest, AddDeleteAndClear) {
     for (int i = 0; i < 5; ++i)
         addObject(qokRectangle);
-    EXPECT_EQ(CurrentJob->Saved, 0);
+    EXPECT_FALSE(CurrentJob->Saved());
     CurrentJob->FileName = "/tmp/x.bxf";
     TQVObject* third = CurrentJob->Items(3);
     CurrentJob->DeleteObject(2);
@@ -73,11 +73,12 @@ TEST_F(QVJobTest, AddDeleteAndClear) {
     EXPECT_THROW(CurrentJob->Items(5), std::out_of_range);
     EXPECT_THROW(CurrentJob->DeleteObject(5), std::out_of_range);
 
+    CurrentJob->UndoStepHeld = true;
     CurrentJob->Clear();
     EXPECT_EQ(CurrentJob->Count(), 1);
     EXPECT_EQ(CurrentJob->PlateObject()->Kind, qokPlate);
     EXPECT_TRUE(CurrentJob->FileName.isEmpty());
-    EXPECT_EQ(CurrentJob->Saved, 1);
+    EXPECT_FALSE(CurrentJob->UndoStepHeld);
     EXPECT_EQ(CurrentJob->JobInformation.size(), 6);
 }
 
@@ -398,12 +399,12 @@ TEST_F(QVJobTest, ReorderObjectsTakesOnlyAPermutation) {
     TQVObject* plate = CurrentJob->PlateObject();
     TQVObject* a = addObject(qokPolyline);
     TQVObject* b = addObject(qokRectangle);
-    CurrentJob->Saved = 1;
+    CurrentJob->MarkSaved();
     CurrentJob->ReorderObjects({0, 2, 1});
     EXPECT_EQ(CurrentJob->Items(0), plate);
     EXPECT_EQ(CurrentJob->Items(1), b);
     EXPECT_EQ(CurrentJob->Items(2), a);
-    EXPECT_EQ(CurrentJob->Saved, 0);
+    EXPECT_FALSE(CurrentJob->Saved());
     for (const std::vector<int>& bad : {std::vector<int>{0, 1}, {0, 1, 1}, {0, 1, 3}})
         EXPECT_THROW(CurrentJob->ReorderObjects(bad), std::invalid_argument);
     EXPECT_EQ(CurrentJob->Items(1), b) << "a refused order changes nothing";
@@ -416,7 +417,7 @@ TEST_F(QVJobTest, ObjectsAddedFromAListComeLastFirst) {
         from.push_back(std::make_unique<TQVObject>());
         made.push_back(from.back().get());
     }
-    CurrentJob->Saved = 1;
+    CurrentJob->MarkSaved();
     CurrentJob->AddObjectsFrom(from, 3);
     ASSERT_EQ(CurrentJob->Count(), 4);
     EXPECT_EQ(CurrentJob->Items(1), made[3]);
@@ -424,7 +425,7 @@ TEST_F(QVJobTest, ObjectsAddedFromAListComeLastFirst) {
     EXPECT_EQ(CurrentJob->Items(3), made[1]);
     ASSERT_EQ(from.size(), 1u);
     EXPECT_EQ(from[0].get(), made[0]);
-    EXPECT_EQ(CurrentJob->Saved, 0);
+    EXPECT_FALSE(CurrentJob->Saved());
 }
 
 namespace {

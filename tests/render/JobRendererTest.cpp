@@ -223,7 +223,7 @@ TEST_F(JobRenderer, VariableTextBecomesTemporaryCharactersForOneWalk) {
             }
         }
     };
-    CurrentJob->Saved = 1;
+    CurrentJob->MarkSaved();
     QImage image = blankImage();
     EXPECT_TRUE(draw(image, TCanvasRole::DrawingSurface));
     EXPECT_EQ(linesSeen, QStringList({QStringLiteral("A"), QStringLiteral("B")}));
@@ -233,7 +233,7 @@ TEST_F(JobRenderer, VariableTextBecomesTemporaryCharactersForOneWalk) {
     EXPECT_EQ(charactersSeen[1].second, 2);
     EXPECT_EQ(CurrentJob->Count(), before);
     EXPECT_EQ(temporaryCount(), 0);
-    EXPECT_EQ(CurrentJob->Saved, 1); // drawing is no change to save
+    EXPECT_TRUE(CurrentJob->Saved()); // drawing is no change to save
 }
 
 TEST_F(JobRenderer, TheEndOfAWalkDeletesExactlyTheTemporaryObjects) {

@@ -11,14 +11,14 @@ namespace model {
 
 KeptPlate keepUnsavedPlate(TQVJob& job, const QString& folder) {
     KeptPlate kept;
-    if (job.Saved) return kept;
+    if (job.Saved()) return kept;
     // Without a folder of its own nothing is written anywhere else.
     if (folder.isEmpty()) {
         kept.ok = false;
         return kept;
     }
     const QString own = job.FileName;
-    const uint8_t saved = job.Saved;
+    const QByteArray mark = job.SavedMark();
     QString stem = QFileInfo(platform::nativePath(own)).completeBaseName();
     if (stem.isEmpty()) stem = QStringLiteral("Plate");
     QDir().mkpath(folder);
@@ -26,7 +26,7 @@ KeptPlate keepUnsavedPlate(TQVJob& job, const QString& folder) {
     kept.ok = job.SaveJob();
     if (kept.ok) kept.path = job.FileName;
     job.FileName = own;
-    job.Saved = saved;
+    job.RestoreSavedMark(mark);
     return kept;
 }
 

@@ -169,10 +169,7 @@ bool TQVJob::SaveLayout() {
     const uint8_t layoutFlag = LayoutFlag;
     static_cast<JobFields&>(*this) = static_cast<const JobFields&>(layout);
     LayoutFlag = layoutFlag;
-    if (!ok) {
-        Saved = 0;
-        return false;
-    }
+    if (!ok) return false;
 
     std::vector<int32_t> emptied;
     for (int i = 0; i < Count(); ++i) {
@@ -191,7 +188,7 @@ bool TQVJob::SaveLayout() {
         if (CurrentSelection && CurrentSelection->CurrentPick == &o) CurrentSelection->CurrentPick = nullptr;
         DeleteObject(i);
     }
-    Saved = 1;
+    MarkSaved();
     return true;
 }
 

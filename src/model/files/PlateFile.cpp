@@ -89,6 +89,8 @@ bool TQVJob::SaveJob(int fd) {
     PlateFileEnvironment& env = plateFileEnvironment();
     PlateFileBusyGuard busy;
 
+    // Unchanged since it was last written there: the same picture, whatever the screen shows now.
+    const bool unchanged = Saved();
     PlateFileWriteData d;
     d.Settings = env.settings();
     if (const TQVObject* plate = PlateObject()) {
@@ -102,7 +104,6 @@ bool TQVJob::SaveJob(int fd) {
     d.Defaults = DefaultObject ? DefaultObject : &spareDefaults;
     const QString problem = oversizedProblem(*this, d.Defaults);
     if (!problem.isEmpty()) {
-        Saved = 0;
         showError(problem);
         return false;
     }
@@ -111,8 +112,7 @@ bool TQVJob::SaveJob(int fd) {
     const SelectionKeptOut unselected(*this);
     d.TagNumber = writeLayoutTagNumber();
     d.Tag = writeTagText();
-    // Unchanged since it was last written there: the same picture, whatever the screen shows now.
-    const QImage kept = Saved ? writtenPicture(*this, FileName) : QImage();
+    const QImage kept = unchanged ? writtenPicture(*this, FileName) : QImage();
     d.Preview = kept.isNull() ? env.drawPreview() : kept;
     d.TextTable = WriteEmptyTextTable ? emptyTextTableBlock() : env.textTableBlock();
     d.Marker = env.markerBlock();
@@ -160,11 +160,10 @@ bool TQVJob::SaveJob(int fd) {
     if (records && fd >= 0) platform::reportFileWrite(fdWritten);
     if (records) written = fd >= 0 ? fdWritten : file.finish();
     if (!records || !written) {
-        Saved = 0;
         showError(language::saveFailedMessage(path, written));
         return false;
     }
-    Saved = 1;
+    MarkSaved();
     noteWrittenPicture(*this, FileName, d.Preview);
     return true;
 }
@@ -272,7 +271,6 @@ bool TQVJob::LoadJobFrom(const QByteArray& bytes, const QString& openedName) {
         fresh.objects_.push_back(std::move(o));
     Swap(fresh);
     FileName = openedName;
-    Saved = 1;
 
     JobDevModeBlob = header.DevModeBlob;
     env.clearSecondDeviceBlob();
@@ -308,5 +306,6 @@ bool TQVJob::LoadJobFrom(const QByteArray& bytes, const QString& openedName) {
     if (header.TagNumber > 8) env.applyMaterial(MaterialColor, MaterialType, ShowCommentHint);
     if (ShowMissingFontsOnLoad && !fonts.missing().empty()) env.showMissingFonts();
     forgetWrittenPictures(*this);
+    MarkSaved();
     return true;
 }

@@ -52,9 +52,9 @@ bool openPrintedJob(const QString& fileName) {
     CurrentJob->Clear();
     texttable::forgetReadTable();
     if (!CurrentJob->LoadJobFrom(*bytes, path)) return false;
-    CurrentJob->Saved = 1;
     RestoreJobPrinter();
     texttable::takeOverReadTable(texttable::ReadTableTakeOver::Always);
+    CurrentJob->MarkSaved();
     return true;
 }
 

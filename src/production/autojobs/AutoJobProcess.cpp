@@ -1170,9 +1170,9 @@ void TAutoJobProcess::endRun(bool noArchive) {
         WaitsToGoBack();
     }
     showHeldLines();
-    // A plate the run loaded is the job's: what its printing changed (a counter, the
-    // archive's name) is no unsaved work of the user's to keep aside before the next job.
-    if (layoutLoaded_ && CurrentJob) CurrentJob->Saved = 1;
+    // A plate the run loaded or emptied is the job's: what its printing changed (a counter, the
+    // archive's name, the table) is no unsaved work of the user's to keep aside before the next job.
+    if ((layoutLoaded_ || plateCleared_) && CurrentJob) CurrentJob->MarkSaved();
     // A layout that failed to load leaves the plate emptied: the main window shows that too.
     if ((layoutLoaded_ || plateCleared_) && hooks_.plateReplaced) hooks_.plateReplaced();
     // Every way out leaves single copies and no scanned text for the next output.
@@ -1248,7 +1248,7 @@ bool TAutoJobProcess::LoadLayout() {
         return false;
     }
     if (!loadLayoutFile(path.left(255))) return false;
-    CurrentJob->Saved = 1;
+    CurrentJob->MarkSaved();
     layoutLoaded_ = true;
     // Unattended, the labels never go to whatever printer happens to be current.
     const QString printer = jobPrinterName(*CurrentJob);

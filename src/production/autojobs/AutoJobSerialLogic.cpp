@@ -331,7 +331,7 @@ bool AutoJobSerialLogic::Simulate(const QStringList& lines, bool print) {
         changed();
     }
     // The plate is the job's: neither the import nor its print is unsaved work of the user's.
-    if (CurrentJob) CurrentJob->Saved = 1;
+    if (CurrentJob) CurrentJob->MarkSaved();
     if (hooks_.repaint) hooks_.repaint();
     if (!result.ok) {
         fail(result.message);
@@ -339,7 +339,7 @@ bool AutoJobSerialLogic::Simulate(const QStringList& lines, bool print) {
     }
     if (!print || !AutoJobProcessor) return true;
     const bool printed = AutoJobProcessor->PrintCurrentJob();
-    if (CurrentJob) CurrentJob->Saved = 1;
+    if (CurrentJob) CurrentJob->MarkSaved();
     return printed;
 }
 

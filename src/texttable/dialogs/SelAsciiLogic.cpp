@@ -141,7 +141,6 @@ void importIntoLayout(const LineImport& import, int first, int last) {
             }
         }
     }
-    CurrentJob->Saved = 0;
 }
 
 } // namespace

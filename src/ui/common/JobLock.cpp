@@ -27,7 +27,6 @@ LockResult lockOrUnlock(TQVJob& job, const QString& password, const QString& con
     if (job.Locked) {
         if (password != job.LockPassword) return LockResult::WrongPassword;
         job.Locked = 0;
-        job.Saved = 0;
         return LockResult::Unlocked;
     }
     if (password != confirmation) return LockResult::ConfirmationDiffers;
@@ -35,7 +34,6 @@ LockResult lockOrUnlock(TQVJob& job, const QString& password, const QString& con
     if (core::fromCp1252(core::toCp1252(stored)) != stored) return LockResult::NotStorable;
     job.Locked = 1;
     job.LockPassword = stored;
-    job.Saved = 0;
     return LockResult::Locked;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/common/LoadedJob.h"
 
 #include "model/Globals.h"
+#include "model/QVJob.h"
 #include "printing/OutputDispatch.h"
 #include "render/EngineState.h"
 #include "texttable/ColumnAssignment.h"
@@ -20,7 +21,10 @@ std::function<void()>& tablePanelRefresh() {
 
 void afterJobLoaded() {
     // A load clears the bound texts' values or brings the ones of its save; neither is what prints.
+    // Filled again from the table, they are no edit of the plate.
+    const bool saved = CurrentJob && CurrentJob->Saved();
     refillVariableTexts();
+    if (saved) CurrentJob->MarkSaved();
     // A label count the file stored is an earlier output's: a filled table's count replaces it,
     // as it does for a send.
     printing::followFilledTableLabels();

@@ -11,13 +11,13 @@
 namespace ui {
 
 CloseDecision decideClose(const TQVJob& job, const std::function<bool()>& save) {
-    if (job.Saved) return CloseDecision::Close;
+    if (job.Saved()) return CloseDecision::Close;
     const platform::PromptResult answer =
         platform::prompts().message(GetLanguageText(41), GetLanguageText(51), platform::PromptIcon::Question,
                                     platform::PromptButtons::YesNoCancel);
     switch (answer) {
     case platform::PromptResult::Yes:
-        return save && save() && job.Saved ? CloseDecision::Close : CloseDecision::KeepOpen;
+        return save && save() && job.Saved() ? CloseDecision::Close : CloseDecision::KeepOpen;
     case platform::PromptResult::No:
         return CloseDecision::Close;
     default:

@@ -128,17 +128,17 @@ class ExportScope {
 // the last one went.
 class PlateBefore {
   public:
-    PlateBefore() : name_(CurrentJob->FileName), tag_(JobVersionTag), saved_(CurrentJob->Saved) {}
+    PlateBefore() : name_(CurrentJob->FileName), tag_(JobVersionTag), mark_(CurrentJob->SavedMark()) {}
     void restore() const {
         CurrentJob->FileName = name_;
         JobVersionTag = tag_;
-        CurrentJob->Saved = saved_;
+        CurrentJob->RestoreSavedMark(mark_);
     }
 
   private:
     QString name_;
     QString tag_;
-    uint8_t saved_;
+    QByteArray mark_;
 };
 
 namespace {
@@ -175,12 +175,12 @@ QRect thumbnailTarget(int32_t plateWidth, int32_t plateHeight, QSize image) {
 }
 
 bool FileCommands::askToSave() {
-    if (!CurrentJob || CurrentJob->Saved) return true;
+    if (!CurrentJob || CurrentJob->Saved()) return true;
     switch (platform::prompts().message(GetLanguageText(kTextChanged), GetLanguageText(kTextCaption),
                                         platform::PromptIcon::Question,
                                         platform::PromptButtons::YesNoCancel)) {
     case platform::PromptResult::Yes:
-        return MenuSave() && CurrentJob->Saved;
+        return MenuSave() && CurrentJob->Saved();
     case platform::PromptResult::No:
         return true;
     default:
@@ -195,7 +195,7 @@ void FileCommands::New() {
     CurrentJob->FileName = untitledJobName();
     JobVersionTag.clear();
     ApplyJobDefaults();
-    CurrentJob->Saved = 1;
+    CurrentJob->MarkSaved();
     host_.showWholePlate();
     host_.updatePlateInfo();
 }
@@ -246,9 +246,12 @@ bool FileCommands::writePlate(bool withBackup, bool* plateWritten) {
     }
     host_.showWholePlate();
     host_.setWaitCursor(true);
+    const QByteArray mark = CurrentJob->SavedMark();
     bool ok = CurrentJob->SaveJob();
     if (plateWritten) *plateWritten = ok;
     if (ok && withBackup && options().SaveBackup) ok = CurrentJob->SaveBackup();
+    // A save whose backup failed did not complete: the plate counts as it did before it.
+    if (!ok) CurrentJob->RestoreSavedMark(mark);
     host_.updatePlateInfo();
     host_.setWaitCursor(false);
     return ok;
@@ -272,7 +275,7 @@ bool FileCommands::MenuSave() {
     if (upperExtension(CurrentJob->FileName) == QLatin1String(".BXF")) SaveAsPlate();
     if (upperExtension(CurrentJob->FileName) == QLatin1String(".BLF")) SaveAsLayout();
     if (upperExtension(CurrentJob->FileName) == QLatin1String(".TXT")) SaveAsText();
-    return CurrentJob->Saved;
+    return CurrentJob->Saved();
 }
 
 bool FileCommands::ToolbarSave() {
@@ -287,7 +290,7 @@ bool FileCommands::ToolbarSave() {
     const QString after = extension(CurrentJob->FileName);
     if (isUntitled(*CurrentJob) && (after == QLatin1String(".blf") || after == QLatin1String(".BLF")))
         SaveAsLayout();
-    return CurrentJob->Saved;
+    return CurrentJob->Saved();
 }
 
 bool FileCommands::SaveAsPlate() {
@@ -419,7 +422,7 @@ void FileCommands::resetToUntitled() {
     CurrentJob->Clear();
     CurrentJob->FileName = untitledJobName();
     ApplyJobDefaults();
-    CurrentJob->Saved = 1;
+    CurrentJob->MarkSaved();
 }
 
 void FileCommands::dropGeneratedCopies() {
@@ -457,15 +460,16 @@ void FileCommands::Open() {
             // Whatever the reader managed stays; the job is a new plate, never the foreign file.
             ImportPexarJob(answer.path);
             CurrentJob->FileName = plateNameFor(answer.path);
-            CurrentJob->Saved = 1;
             host_.updatePlateInfo();
             RestoreJobPrinter();
+            CurrentJob->MarkSaved();
             host_.setWaitCursor(false);
         } else if (CurrentJob->LoadJob(answer.path)) {
-            CurrentJob->Saved = 1;
             host_.updatePlateInfo();
             afterPlateRead(true);
             RestoreJobPrinter();
+            // The plate as read, with its table and printer taken over, is the saved one.
+            CurrentJob->MarkSaved();
             host_.setWaitCursor(false);
             if (CurrentJob->ShowCommentHint) host_.showLayoutTemplateRecord();
         } else {
@@ -493,7 +497,7 @@ void FileCommands::OpenLayout() {
     if (CurrentJob->LoadJob(answer.path)) {
         // Saving the new plate never writes over the layout.
         CurrentJob->FileName = plateNameFor(answer.path);
-        CurrentJob->Saved = 1;
+        CurrentJob->MarkSaved();
     } else {
         resetToUntitled();
     }
@@ -516,9 +520,9 @@ void FileCommands::LoadBackup() {
         JobVersionTag.clear();
         texttable::forgetReadTable();
         if (CurrentJob->LoadJob(answer.path)) {
-            CurrentJob->Saved = 1;
             host_.updatePlateInfo();
             afterPlateRead(false);
+            CurrentJob->MarkSaved();
             host_.setWaitCursor(false);
             // A backup does not say which printer is at hand now.
             if (CurrentJob->OutputDevice == uint8_t(printing::OutputDevice::Printer)) host_.chooseJobPrinter();

@@ -71,17 +71,14 @@ bool ImportGraphic(ImportDialogRunner& runner) {
     filter.FileName = answer.path;
     takeJobUnits(filter);
     const int before = CurrentJob->Count();
-    const uint8_t saved = CurrentJob->Saved;
     bool opened = false;
     {
         const ModalProgress modal;
         opened = filter.open();
     }
-    const bool done = opened && runner.run(filter);
     // A plot file stopped by the user keeps what was read so far; anything
     // else that did not end in OK has left the job as it was.
-    CurrentJob->Saved = done || CurrentJob->Count() != before ? 0 : saved;
-    return done;
+    return opened && runner.run(filter);
 }
 
 bool ImportEps(const QString& path) {
@@ -95,9 +92,7 @@ bool ImportEps(const QString& path) {
     if (!DebugFenster && Form1) DebugFenster = new TDebugFenster(Form1);
     if (DebugFenster && DebugFenster->EpsProtocol)
         DebugFenster->EpsProtocol->setPlainText(result.protocol.join(u'\n'));
-    if (result.outcome != import::EpsOutcome::Done) return false;
-    CurrentJob->Saved = 0;
-    return true;
+    return result.outcome == import::EpsOutcome::Done;
 }
 
 bool ImportWithoutDialog(const QString& path) {
@@ -117,7 +112,6 @@ bool ImportWithoutDialog(const QString& path) {
     }
     progress.finish();
     filter.ShowProgress = true;
-    if (done) CurrentJob->Saved = 0;
     return done;
 }
 

@@ -269,7 +269,7 @@ void TForm1::FormCreate() {
         if (TabPanel) TabPanel->showReplacedTable();
     };
     CurrentJob->FileName = ui::untitledJobName();
-    CurrentJob->Saved = 1;
+    CurrentJob->MarkSaved();
 
     Zeichenflaeche = new ui::DrawingSurface(tools_, this);
     setCentralWidget(buildSurfaceArea());
@@ -310,7 +310,7 @@ void TForm1::FormCreate() {
     JobFormatLevel = QStringLiteral("17");
     SetCurrentVersionTag(model::kCurrentVersionTagText);
     RepaintRunning = false;
-    CurrentJob->Saved = 1;
+    CurrentJob->MarkSaved();
     setMinimumSize(200, 300);
     resize(1280, 860);
     // Installed last, so that it sees the input before the window's own filter takes any.
@@ -720,6 +720,8 @@ void TForm1::FormShow() {
 
     if (TextList) ui::resetTextTable(*TextList);
     ui::resetSheetLayout(*CurrentJob, *ProgramOptions);
+    // The start's table and sheet belong to the untitled plate the program opens with.
+    CurrentJob->MarkSaved();
     // The drill edits start from the options, in the job's display unit.
     const double unit = CurrentJob->UnitFactor > 0.0 ? CurrentJob->UnitFactor : 100.0;
     const QString format = UnitFormat.isEmpty() ? QStringLiteral("0.00") : UnitFormat;

@@ -104,6 +104,8 @@ void applyLanguage(int index, TQVJob* job, const LanguageApplySteps& steps) {
     if (steps.setSpellUiLanguage) steps.setSpellUiLanguage(spellUiLanguage(index));
     if (steps.recaptionForms) steps.recaptionForms();
     if (!job) return;
+    // The lines below are the language's words for the same defaults: no edit of the plate.
+    const bool saved = job->Saved();
     // A new plate takes the start's lines with their "new plate"; a plate that has a file keeps its shape.
     const bool isNew = job->FileName.isEmpty() || job->FileName == untitled;
     if (job->FileName == untitled) job->FileName = MessageText90;
@@ -112,6 +114,7 @@ void applyLanguage(int index, TQVJob* job, const LanguageApplySteps& steps) {
             job->JobInformation = isNew ? languageDefaultLines() : defaultLineShapes()[i];
             break;
         }
+    if (saved) job->MarkSaved();
 }
 
 QString languageStoredNote() {

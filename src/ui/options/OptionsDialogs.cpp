@@ -193,7 +193,7 @@ void createOptionsDialogs(QWidget* mainWindow) {
     // Not modal: the hardware dialog stays open beside the manager, as its child.
     nodes.setOpener(settings::ConfigNode::MarkerHardware,
                     [](int) { labels::showMarkerHardware(PrgConfigDialog); });
-    PrgConfigDialog->resetJob.modified = [] { return CurrentJob && CurrentJob->Saved == 0; };
+    PrgConfigDialog->resetJob.modified = [] { return CurrentJob && !CurrentJob->Saved(); };
     PrgConfigDialog->resetJob.save = [] { callHook(mainWindowHooks().saveJob); };
     PrgConfigDialog->closeProgram = [] { callHook(mainWindowHooks().closeWindow); };
 }

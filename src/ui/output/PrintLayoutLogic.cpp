@@ -293,7 +293,6 @@ bool PrintLayoutLogic::apply(TQVJob& job, TProgramOption& options, const Materia
         job.JobInformation[5] = c.name;
         job.JobInformation[4] = c.comment;
     }
-    job.Saved = 0;
     load(job, catalogue);
     return true;
 }

@@ -125,7 +125,6 @@ void LayoutDatabaseLogic::ok(TQVJob& job, TProgramOption& options, const Materia
         if (DefaultObject) CurrentSelection->SetBarcodeBackColor(DefaultObject->Barcode->BackColor);
         CurrentSelection->DeselectAll();
     }
-    job.Saved = 0;
 }
 
 } // namespace ui

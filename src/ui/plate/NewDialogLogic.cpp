@@ -46,7 +46,7 @@ void untitledJob() {
     CurrentJob->Clear();
     CurrentJob->FileName = untitledJobName();
     ApplyJobDefaults();
-    CurrentJob->Saved = 1;
+    CurrentJob->MarkSaved();
 }
 
 void clearJob() {
@@ -95,13 +95,13 @@ void NewDialogLogic::setGivenFileName(const QString& name) {
 }
 
 bool NewDialogLogic::askToSave() {
-    if (!CurrentJob || CurrentJob->Saved) return true;
+    if (!CurrentJob || CurrentJob->Saved()) return true;
     switch (platform::prompts().message(GetLanguageText(kTextChanged), GetLanguageText(kTextCaption),
                                         platform::PromptIcon::Question,
                                         platform::PromptButtons::YesNoCancel)) {
     case platform::PromptResult::Yes:
         // A failed save or a cancelled Save As keeps the job: nothing would be left of it.
-        return host_.saveJob() && CurrentJob->Saved;
+        return host_.saveJob() && CurrentJob->Saved();
     case platform::PromptResult::No:
         return true;
     default:
@@ -113,6 +113,7 @@ bool NewDialogLogic::ResetJob() {
     if (!CurrentJob || !askToSave()) return false;
     clearJob();
     CurrentJob->FileName = untitledJobName();
+    CurrentJob->MarkSaved();
     host_.repaint();
     host_.updatePlateInfo();
     return true;
@@ -155,6 +156,8 @@ void NewDialogLogic::SpeedButton1Click() {
     host_.updatePlateInfo();
     afterJobLoaded();
     host_.plateSettings();
+    // The empty form as its plate dialog shaped it holds nothing drawn yet: no change.
+    CurrentJob->MarkSaved();
     host_.updatePlateInfo();
 }
 
@@ -173,6 +176,7 @@ void NewDialogLogic::SpeedButton2Click() {
     TQVObject& plate = *CurrentJob->PlateObject();
     plate.OuterLeft = plate.OuterRight = plate.OuterTop = plate.OuterBottom = 0;
     storeShowStart();
+    CurrentJob->MarkSaved();
     host_.layoutWizard(true);
     GivenFileName.clear();
     host_.updatePlateInfo();
@@ -187,7 +191,7 @@ void NewDialogLogic::SpeedButton3Click() {
     host_.setWaitCursor(true);
     clearJob();
     if (openStartFile(GivenFileName))
-        CurrentJob->Saved = 1;
+        CurrentJob->MarkSaved();
     else
         untitledJob();
     host_.repaint();
@@ -213,14 +217,13 @@ void NewDialogLogic::SpeedButton4Click() {
     host_.setWaitCursor(true);
     clearJob();
     texttable::forgetReadTable();
-    bool changed = false;
     if (CurrentJob->LoadJob(answer.path)) {
         texttable::takeOverReadTable(texttable::ReadTableTakeOver::AskWhileHeld);
         // The layout becomes a new plate of its name in the plate folder; the layout itself stays.
         const QString jobs = ProgramOptions ? ProgramOptions->DirJobs : QString();
         CurrentJob->FileName = model::freePlateName(jobs, QFileInfo(answer.path).completeBaseName());
-        changed = recordHook()();
-        CurrentJob->Saved = changed ? 0 : 1;
+        CurrentJob->MarkSaved();
+        recordHook()();
     } else {
         untitledJob();
     }
@@ -239,6 +242,7 @@ void NewDialogLogic::SpeedButton7Click() {
     reloadOptions();
     ApplyJobDefaults();
     ApplyObjectDefaults();
+    CurrentJob->MarkSaved();
     host_.templateDialog();
     host_.updatePlateInfo();
     host_.repaint();

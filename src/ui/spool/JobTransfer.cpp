@@ -184,7 +184,7 @@ TransferResult JobTransferRun::process(const QString& path) {
         note(kTextDiagramLoaded, QStringLiteral("Schaltbild wurde geladen ..."));
     }
     // The plate the transfer made from its files is nobody's unsaved work: the next one replaces it.
-    CurrentJob->Saved = 1;
+    CurrentJob->MarkSaved();
     afterJobLoaded();
     if (!outputHook()) {
         note(QStringLiteral(" "));
@@ -204,9 +204,9 @@ bool JobTransferRun::runOutput() {
     const bool named = !job.printName.isEmpty() && job.printName != u":END";
     // What the print changes on the plate (its objects put in output order) is no
     // work of the user's: a plate the transfer loaded stays saved after its run.
-    const uint8_t saved = CurrentJob->Saved;
+    const bool saved = CurrentJob->Saved();
     outputHook()(named ? job.printName : CurrentJob->FileName);
-    CurrentJob->Saved = saved;
+    if (saved) CurrentJob->MarkSaved();
     return true;
 }
 

@@ -139,7 +139,6 @@ bool TDepthWindow::OKButtonClick() {
                                     platform::PromptButtons::Ok);
         return false;
     }
-    CurrentJob->Saved = 0;
     accept();
     return true;
 }

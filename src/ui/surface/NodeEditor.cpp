@@ -104,7 +104,6 @@ bool TNodeEditor::MouseUp(Qt::MouseButton, int32_t x, int32_t y) {
         TPolyPoint& p = Object->Points[size_t(selected_)];
         p.X = ScreenToWorld(x - ox());
         p.Y = ScreenToWorld(y - oy());
-        CurrentJob->Saved = 0;
     }
     selected_ = -1;
     Refresh();

@@ -335,7 +335,6 @@ QPoint ToolStateMachine::worldPoint(QPoint pixels) const {
 void ToolStateMachine::appendVertex(QPoint pixels) {
     const QPoint w = worldPoint(pixels);
     PolylineObject->AddPoint(w.x(), w.y(), 1);
-    CurrentJob->Saved = 0;
 }
 
 void ToolStateMachine::finishPolyline(bool close) {
@@ -351,7 +350,6 @@ void ToolStateMachine::finishPolyline(bool close) {
     }
     line->UpdateBoxFromPoints();
     line->UpdateAnchor();
-    CurrentJob->Saved = 0;
     CurrentSelection->SelectObject(line);
     host_.repaintSurface();
     host_.updateFromSelection();
@@ -462,10 +460,7 @@ void ToolStateMachine::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers
     ShowCursorPosition(x, y);
     if (MouseButtonDown && ToolInUse != ToolSelect) ClampToPlate(x, y);
     if (ToolInUse == ToolSelect || ToolInUse == ToolMove) {
-        // A hit inside the selection counts as a change to the job; pointing at it is none.
-        const uint8_t saved = CurrentJob->Saved;
         const uint8_t hit = CurrentSelection->HitTest(x, y);
-        CurrentJob->Saved = saved;
         const Qt::CursorShape shape = hitCursor(hit, false);
         if (shape != Qt::BitmapCursor) host_.setSurfaceCursor(shape);
     }

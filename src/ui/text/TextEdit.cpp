@@ -920,11 +920,11 @@ bool openTextGridEditor(QWidget* parent, int page, const std::function<void()>& 
     const QString own = CurrentJob->FileName;
     CurrentJob->FileName = TextEdit->savedJobPath();
     QDir().mkpath(QFileInfo(CurrentJob->FileName).absolutePath());
-    const uint8_t saved = CurrentJob->Saved;
+    const QByteArray mark = CurrentJob->SavedMark();
     const bool stored = CurrentJob->SaveJob();
     if (stored && ProgramOptions && ProgramOptions->SaveBackup) CurrentJob->SaveBackup();
     CurrentJob->FileName = own;
-    CurrentJob->Saved = saved;
+    CurrentJob->RestoreSavedMark(mark);
     // Without the saved copy Cancel could not restore the job.
     if (!stored) return false;
     if (!TextEdit->prepare(page)) return false;

@@ -595,8 +595,11 @@ TextEditLogic::ApplyResult TextEditLogic::Apply(TextEditCell* badCell) {
 bool TextEditLogic::Cancel(const QString& savedJob) {
     if (!CurrentJob) return false;
     const QString own = CurrentJob->FileName;
+    // The plate comes back as it was before the editor, saved or not.
+    const QByteArray mark = CurrentJob->SavedMark();
     const bool loaded = CurrentJob->LoadJob(savedJob);
     CurrentJob->FileName = own;
+    CurrentJob->RestoreSavedMark(mark);
     if (!loaded) return false;
     CurrentBlock = nullptr;
     Cancelled = true;

@@ -17,6 +17,7 @@
 #include "support/ModelFixture.h"
 #include "support/TestEnvironment.h"
 #include "texttable/Globals.h"
+#include "support/PlateChange.h"
 
 namespace {
 
@@ -90,11 +91,11 @@ class LayoutFilesTest : public testsupport::ModelFixture {
 TEST_F(LayoutFilesTest, ALayoutHoldsNoTextsAndTheJobLosesThem) {
     buildTextJob();
     CurrentJob->FileName = path(QStringLiteral("plate.blf"));
-    CurrentJob->Saved = 0;
+    testsupport::changePlate(*CurrentJob);
     ASSERT_TRUE(CurrentJob->SaveLayout()) << prompts_->lastMessage().toStdString();
 
     // The job in memory: the block is empty, its letters are gone, the rest stays.
-    EXPECT_EQ(CurrentJob->Saved, 1);
+    EXPECT_TRUE(CurrentJob->Saved());
     EXPECT_EQ(CurrentJob->LayoutFlag, 0);
     EXPECT_EQ(CurrentJob->SavedPlateWidth, 4000);
     EXPECT_TRUE(CurrentJob->Items(1)->Part->Lines.isEmpty());
@@ -138,7 +139,7 @@ TEST_F(LayoutFilesTest, SavesThatFailKeepTheOldFileAndTheJob) {
         const QString file = path(QStringLiteral("old.file"));
         writeAll(file, "old file");
         prompts_->clear();
-        CurrentJob->Saved = 0;
+        testsupport::changePlate(*CurrentJob);
         // The file system refuses more than a few bytes (this works for root as well).
         struct rlimit previous {};
         ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
@@ -153,7 +154,7 @@ TEST_F(LayoutFilesTest, SavesThatFailKeepTheOldFileAndTheJob) {
 
         EXPECT_FALSE(saved) << c.name;
         EXPECT_EQ(readAll(file), QByteArray("old file")) << c.name;
-        EXPECT_EQ(CurrentJob->Saved, 0) << c.name;
+        EXPECT_FALSE(CurrentJob->Saved()) << c.name;
         EXPECT_EQ(CurrentJob->Count(), count) << c.name;
         EXPECT_EQ(CurrentJob->Items(1)->Part->Lines.size(), 3) << c.name;
         EXPECT_EQ(CurrentJob->LayoutFlag, 0) << c.name;

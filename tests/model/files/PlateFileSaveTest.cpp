@@ -194,7 +194,7 @@ TEST_P(PlateFileLayoutTest, RoundTrip) {
     const QString file = CurrentJob->FileName;
 
     ASSERT_TRUE(CurrentJob->SaveJob());
-    EXPECT_EQ(CurrentJob->Saved, 1);
+    EXPECT_TRUE(CurrentJob->Saved());
     EXPECT_EQ(CurrentJob->VersionTag, layout.stamped);
     const QByteArray first = readAll(file);
     core::BinaryReader r(first);
@@ -444,7 +444,7 @@ TEST_F(PlateFileSaveTest, FailedSaveKeepsTheOldFile) {
     ASSERT_TRUE(CurrentJob->SaveJob());
     const QByteArray old = readAll(file);
     CurrentJob->AddObject(std::make_unique<TQVObject>(fixture::sampleObject(qokPolyline, 99)));
-    ASSERT_EQ(CurrentJob->Saved, 0);
+    ASSERT_FALSE(CurrentJob->Saved());
 
     // The file system refuses more than a few bytes (this works for root as well).
     struct rlimit previous {};
@@ -459,7 +459,7 @@ TEST_F(PlateFileSaveTest, FailedSaveKeepsTheOldFile) {
     std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_FALSE(saved);
-    EXPECT_EQ(CurrentJob->Saved, 0);
+    EXPECT_FALSE(CurrentJob->Saved());
     EXPECT_EQ(readAll(file), old);
     ASSERT_EQ(prompts_->messageCount(), 1);
     // The reason that holds, not a guess at the drive.
@@ -581,7 +581,7 @@ TEST_F(PlateFileSaveTest, CountsAboveTheFieldRefuseTheSave) {
         c.grow(*o);
         const int index = CurrentJob->IndexOf(o);
         EXPECT_FALSE(CurrentJob->SaveJob());
-        EXPECT_EQ(CurrentJob->Saved, 0);
+        EXPECT_FALSE(CurrentJob->Saved());
         EXPECT_EQ(readAll(file), old);
         ASSERT_EQ(prompts_->messageCount(), 1);
         EXPECT_EQ(prompts_->lastMessage(),

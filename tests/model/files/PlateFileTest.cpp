@@ -188,7 +188,7 @@ TEST_F(PlateFileTest, ReadsEveryLayout) {
         const TQVJob fresh;
 
         EXPECT_EQ(j.VersionTag, fixture::tagText(tag));
-        EXPECT_EQ(j.Saved, 1);
+        EXPECT_TRUE(j.Saved());
         TQVJob previewJob;
         QImage preview;
         ASSERT_TRUE(model::readPlateFilePreview(path(QStringLiteral("job.bxf")), previewJob, preview));

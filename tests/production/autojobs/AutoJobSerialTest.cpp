@@ -25,6 +25,7 @@
 #include "platform/Folders.h"
 #include "platform/Serial.h"
 #include "platform/SerialLine.h"
+#include "support/PlateChange.h"
 
 namespace {
 
@@ -90,29 +91,29 @@ TEST_F(AutoJobSerialTest, SimulatingTheSampleSkipsItsBarcodeAndPrintsOnlyWhenAsk
 // job replaces it, and the plate the job made counts as saved after its print
 // (which may change it), so the next job keeps no second copy.
 TEST_F(AutoJobSerialTest, AnUnsavedPlateIsKeptOnceAndTheJobsPlateCountsAsSaved) {
-    duringOutput = [] { CurrentJob->Saved = 0; };
+    duringOutput = [] { testsupport::changePlate(*CurrentJob); };
     AutoJobSerialLogic logic;
     saveLayout(ProgramOptions->DirJobs + QStringLiteral("/Schild.bxf"));
-    CurrentJob->Saved = 0;
+    testsupport::changePlate(*CurrentJob);
     const QStringList job = {QStringLiteral("e"), QStringLiteral("T1,1,0,5,2,q;A")};
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
         logic.statusLines.clear();
         EXPECT_TRUE(logic.Simulate(job, true));
         EXPECT_EQ(logic.statusLines.filter(QStringLiteral("Schild (2).bxf")).size(), run == 0 ? 1 : 0);
-        EXPECT_TRUE(CurrentJob->Saved);
+        EXPECT_TRUE(CurrentJob->Saved());
         EXPECT_EQ(QDir(ProgramOptions->DirJobs).entryList({QStringLiteral("Schild*")}, QDir::Files),
                   (QStringList{QStringLiteral("Schild (2).bxf"), QStringLiteral("Schild.bxf")}));
     }
     EXPECT_EQ(printed.size(), 2u);
     // Nowhere to keep it: the job does not touch the plate.
-    CurrentJob->Saved = 0;
+    testsupport::changePlate(*CurrentJob);
     ProgramOptions->DirJobs.clear();
     logic.statusLines.clear();
     EXPECT_FALSE(logic.Simulate(job, true));
     EXPECT_EQ(logic.statusLines,
               QStringList{GetLanguageText(56690).arg(QDir::toNativeSeparators(CurrentJob->FileName))});
-    EXPECT_FALSE(CurrentJob->Saved);
+    EXPECT_FALSE(CurrentJob->Saved());
     EXPECT_EQ(printed.size(), 2u);
 }
 

@@ -20,6 +20,7 @@
 #include "platform/DurableFiles.h"
 #include "platform/FolderFiles.h"
 #include "production/autojobs/AutoJobStatusTexts.h"
+#include "support/PlateChange.h"
 
 namespace {
 
@@ -198,7 +199,7 @@ TEST_F(AutoJobStatusListTest, EachStateThatStandsHasOneLineInTheChosenLanguage) 
                 };
                 state.begin();
                 // The plate holds changes of the user's: the first job keeps it aside and says so.
-                CurrentJob->Saved = 0;
+                testsupport::changePlate(*CurrentJob);
                 for (int j = 1; j <= jobs; ++j)
                     writeAged(QStringLiteral("j%1.vpj").arg(j), job(QStringLiteral("j%1").arg(j)), 600 - j);
                 AutoJobWindowLogic logic(fakeTimer());

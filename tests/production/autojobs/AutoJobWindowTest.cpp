@@ -40,6 +40,7 @@
 #include "support/ReadmeExamples.h"
 #include "support/TestFiles.h"
 #include "texttable/ReadTable.h"
+#include "support/PlateChange.h"
 
 namespace {
 
@@ -933,14 +934,14 @@ TEST_F(AutoJobWindowTest, AnUnsavedPlateIsSavedAsideBeforeAJobReplacesIt) {
     CurrentJob->AddObject(std::move(object));
     const int objects = CurrentJob->Count();
     TextList->setCell(1, 1, QStringLiteral("typed"));
-    ASSERT_FALSE(CurrentJob->Saved);
+    ASSERT_FALSE(CurrentJob->Saved());
     writeJob(QStringLiteral("a.vpj"), job(QStringLiteral("a")));
     writeJob(QStringLiteral("b.vpj"), job(QStringLiteral("b")));
     setModified(QStringLiteral("a.vpj"), QDateTime::currentDateTime().addSecs(-60));
     // A print may change the job's plate (its objects put in output order): that is no work of the user's.
     const std::function<bool()> print = AutoJobProcessor->hooks().runOutput;
     AutoJobProcessor->hooks().runOutput = [print] {
-        CurrentJob->Saved = 0;
+        testsupport::changePlate(*CurrentJob);
         return print();
     };
     AutoJobWindowLogic logic(fakeTimer());
@@ -1005,7 +1006,7 @@ TEST_F(AutoJobWindowTest, APlateThatCannotBeKeptAsideMakesTheJobWait) {
         object->Kind = 3;
         CurrentJob->AddObject(std::move(object));
         const int objects = CurrentJob->Count();
-        ASSERT_FALSE(CurrentJob->Saved);
+        ASSERT_FALSE(CurrentJob->Saved());
         printed.clear();
         writeJob(QStringLiteral("a.vpj"), job(QStringLiteral("a")));
         AutoJobWindowLogic logic(fakeTimer());
@@ -1058,7 +1059,7 @@ TEST_F(AutoJobWindowTest, AfterAnArchivedRunThePlateIsNamedAfterItsArchive) {
     const QString archived = TAutoJobProcess::archiveFolder() + QStringLiteral("/17-12-2026 09-39 plate.bxf");
     EXPECT_EQ(names, QStringList{archived});
     EXPECT_TRUE(QFileInfo(archived).isFile());
-    EXPECT_TRUE(CurrentJob->Saved);
+    EXPECT_TRUE(CurrentJob->Saved());
 
     // A job whose layout does not load leaves the plate empty: the window learns that too, and
     // shows no archive's name for it.

@@ -189,7 +189,7 @@ TEST_F(SelAsciiLayoutTest, LinesReplaceTheTextsOfTheBlocksAndTheirCharacters) {
     EXPECT_EQ(two->Part->Lines, QStringList{" "});
     EXPECT_EQ(barcode->Part->Lines, QStringList{"4711"});
     EXPECT_TRUE(characters(barcode->GroupId).isEmpty());
-    EXPECT_EQ(CurrentJob->Saved, 0);
+    EXPECT_FALSE(CurrentJob->Saved());
 }
 
 TEST_F(SelAsciiLayoutTest, AppendedLinesBecomeNewTextBlocks) {

@@ -5,6 +5,7 @@
 #include "settings/ProgramOption.h"
 #include "support/TestEnvironment.h"
 #include "model/TextGrid.h"
+#include "support/PlateChange.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ using ui::CloseDecision;
 TEST(MainWindowLifeCycleTest, ClosingASavedJobAsksNothing) {
     testsupport::ScriptedPrompts prompts;
     TQVJob job;
-    job.Saved = 1;
+    job.MarkSaved();
     int saves = 0;
     EXPECT_EQ(ui::decideClose(job, [&] { return ++saves > 0; }), CloseDecision::Close);
     EXPECT_EQ(prompts->messageCount(), 0);
@@ -38,11 +39,11 @@ TEST(MainWindowLifeCycleTest, ClosingAModifiedJobFollowsTheAnswer) {
         testsupport::ScriptedPrompts prompts;
         prompts->answer(c.answer);
         TQVJob job;
-        job.Saved = 0;
+        testsupport::changePlate(job);
         int saves = 0;
         const CloseDecision d = ui::decideClose(job, [&] {
             ++saves;
-            if (c.saveWrites) job.Saved = 1;
+            if (c.saveWrites) job.MarkSaved();
             return c.saveWrites;
         });
         EXPECT_EQ(d, c.expected) << int(c.answer) << c.saveWrites;
@@ -57,7 +58,7 @@ TEST(MainWindowLifeCycleTest, ASaveThatLeavesTheJobModifiedKeepsTheWindowOpen) {
     testsupport::ScriptedPrompts prompts;
     prompts->answer(PromptResult::Yes);
     TQVJob job;
-    job.Saved = 0;
+    testsupport::changePlate(job);
     EXPECT_EQ(ui::decideClose(job, [] { return true; }), CloseDecision::KeepOpen);
 }
 

@@ -261,7 +261,7 @@ TEST_F(AutoJobMenuTest, OpenInQuorvelShowsThePrintedJobAsFileOpenShowsIt) {
     EXPECT_NE(shown, untitled) << "the printed job is drawn, not the plate before it";
 
     // File > Open of the same file draws the same.
-    CurrentJob->Saved = 1;
+    CurrentJob->MarkSaved();
     prompts->answerFile(printed);
     prompts->answer(platform::PromptResult::No);
     window->OpenTBXItem->trigger();

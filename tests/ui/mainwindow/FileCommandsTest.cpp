@@ -56,6 +56,7 @@
 #include "ui/rollup/ObjektSettings.h"
 #include "ui/surface/DrawingSurface.h"
 #include "ui/text/ImportFilterDialog.h"
+#include "support/PlateChange.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ TEST_F(FileCommandsTest, SaveAsOpenEditAndSaveRoundTrip) {
     EXPECT_EQ(c.selectedFilter, 0);
     const QString door = path(QStringLiteral("door.bxf"));
     EXPECT_EQ(CurrentJob->FileName, door);
-    EXPECT_TRUE(CurrentJob->Saved);
+    EXPECT_TRUE(CurrentJob->Saved());
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("door.bak"))));
     // Saving clears the selection, so no file holds selected objects.
     EXPECT_EQ(rect->Selected, 0);
@@ -144,16 +145,16 @@ TEST_F(FileCommandsTest, SaveAsOpenEditAndSaveRoundTrip) {
     window->OpenTBXItem->trigger();
     ASSERT_EQ(CurrentJob->Count(), 2);
     EXPECT_EQ(CurrentJob->FileName, door);
-    EXPECT_TRUE(CurrentJob->Saved);
+    EXPECT_TRUE(CurrentJob->Saved());
     EXPECT_EQ(prompts->lastMessage(), GetLanguageText(32000));
     EXPECT_EQ(prompts->fileChoices()[0].filters.size(), 4);
 
     CurrentJob->Items(1)->Rotation = 450;
-    CurrentJob->Saved = 0;
+    testsupport::changePlate(*CurrentJob);
     prompts->clear();
     window->Speichern2->trigger();
     EXPECT_EQ(choosers(), 0);
-    EXPECT_TRUE(CurrentJob->Saved);
+    EXPECT_TRUE(CurrentJob->Saved());
     window->Neu2->trigger();
     prompts->answerFile(door);
     window->OpenTBXItem->trigger();
@@ -207,7 +208,7 @@ TEST_F(FileCommandsTest, AModifiedJobAsksBeforeEveryCommandThatDropsIt) {
     for (const Command& command : commands) {
         SCOPED_TRACE(command.name);
         // Cancel ends the command before anything happens.
-        CurrentJob->Saved = 0;
+        testsupport::changePlate(*CurrentJob);
         prompts->clear();
         prompts->answer(PromptResult::Cancel);
         command.action->trigger();
@@ -223,7 +224,7 @@ TEST_F(FileCommandsTest, AModifiedJobAsksBeforeEveryCommandThatDropsIt) {
         EXPECT_EQ(choosers(), 1); // only the Save As chooser
         EXPECT_EQ(prompts->fileChoices()[0].mode, platform::FileChoice::Save);
         EXPECT_EQ(CurrentJob->Count(), 2);
-        EXPECT_FALSE(CurrentJob->Saved);
+        EXPECT_FALSE(CurrentJob->Saved());
 
         // No goes on.
         prompts->clear();
@@ -239,7 +240,7 @@ TEST_F(FileCommandsTest, AModifiedJobAsksBeforeEveryCommandThatDropsIt) {
 TEST_F(FileCommandsTest, EverySaveNeedsTheSaveRight) {
     savedPlate(QStringLiteral("right.bxf"));
     UserData.Rights[int(settings::UserRight::Save)] = false;
-    CurrentJob->Saved = 0;
+    testsupport::changePlate(*CurrentJob);
     for (QAction* action : {window->Speichern2, window->SaveTBXItem, window->SaveAsJob, window->SaveAsText,
                             window->SaveAsLayout, window->SaveSymbolFileMenuItem, window->ExportItem}) {
         SCOPED_TRACE(action->objectName().toStdString());
@@ -248,7 +249,7 @@ TEST_F(FileCommandsTest, EverySaveNeedsTheSaveRight) {
         EXPECT_EQ(prompts->messageCount(), 1);
         EXPECT_EQ(prompts->lastMessage(), GetLanguageText(225));
         EXPECT_EQ(choosers(), 0);
-        EXPECT_FALSE(CurrentJob->Saved);
+        EXPECT_FALSE(CurrentJob->Saved());
     }
 }
 
@@ -315,7 +316,7 @@ TEST_F(FileCommandsTest, ASaveAsThatWritesNothingChangesNothing) {
         const QByteArray doorBefore = fileBytes(door);
         const std::optional<QByteArray> answer = testsupport::runAsOtherUserHere(owned, [&] {
             CurrentJob->Items(1)->Rotation += 900; // a change not yet saved
-            CurrentJob->Saved = 0;
+            testsupport::changePlate(*CurrentJob);
             const QStringList before{CurrentJob->FileName, window->windowTitle(),
                                      window->FileNameLabel->text()};
             prompts->clear();
@@ -325,10 +326,10 @@ TEST_F(FileCommandsTest, ASaveAsThatWritesNothingChangesNothing) {
                                     window->FileNameLabel->text()};
             QStringList out{QString::number(prompts->messageCount()), prompts->lastMessage(),
                             before == after ? QStringLiteral("kept") : after.join(u'|'),
-                            QString::number(CurrentJob->Saved)};
+                            QString::number(CurrentJob->Saved())};
             prompts->clear();
             window->Speichern2->trigger();
-            out << QString::number(prompts->messageCount()) << QString::number(CurrentJob->Saved);
+            out << QString::number(prompts->messageCount()) << QString::number(CurrentJob->Saved());
             return out.join(u'\x1f').toUtf8();
         });
         ASSERT_TRUE(answer.has_value()) << "the save did not run as another user";
@@ -368,19 +369,19 @@ TEST_F(FileCommandsTest, AFailedOpenLeavesACleanUntitledJob) {
             QByteArray(300, 'x'));
     f.close();
     addRectangle(2000, 2000, 4000, 3000)->GeneratedCopy = 1;
-    CurrentJob->Saved = 1;
+    CurrentJob->MarkSaved();
     prompts->answerFile(damaged);
     window->OpenTBXItem->trigger();
     EXPECT_EQ(prompts->messageCount(), 1);
     EXPECT_EQ(CurrentJob->Count(), 1);
     EXPECT_EQ(CurrentJob->FileName, ui::untitledJobName());
-    EXPECT_TRUE(CurrentJob->Saved);
+    EXPECT_TRUE(CurrentJob->Saved());
     EXPECT_EQ(fileBytes(damaged).size(), 310);
 
     // A cancelled open still drops the copies the matrix made.
     addRectangle(2000, 2000, 4000, 3000);
     addRectangle(2000, 2000, 4000, 3000)->GeneratedCopy = 1;
-    CurrentJob->Saved = 1;
+    CurrentJob->MarkSaved();
     window->OpenTBXItem->trigger();
     EXPECT_EQ(CurrentJob->Count(), 2);
 }
@@ -390,7 +391,7 @@ TEST_F(FileCommandsTest, TheCompatibilityLayoutHoldsForItsJobUntilNewOrOpen) {
     prompts->answerFile(path(QStringLiteral("old.bxf")), 1); // "Schilddatei V 1.86"
     window->SaveAsJob->trigger();
     EXPECT_EQ(fileTag(path(QStringLiteral("old.bxf"))), model::kTag403Text);
-    CurrentJob->Saved = 0;
+    testsupport::changePlate(*CurrentJob);
     window->Speichern2->trigger();
     EXPECT_EQ(fileTag(path(QStringLiteral("old.bxf"))), model::kTag403Text);
 
@@ -402,7 +403,7 @@ TEST_F(FileCommandsTest, TheCompatibilityLayoutHoldsForItsJobUntilNewOrOpen) {
 
     // The toolbar Save of a named job takes the compatibility layout when the options ask for it.
     ProgramOptions->SaveAs186 = true;
-    CurrentJob->Saved = 0;
+    testsupport::changePlate(*CurrentJob);
     window->SaveTBXItem->trigger();
     EXPECT_EQ(fileTag(path(QStringLiteral("new.bxf"))), model::kTag403Text);
     prompts->answerFile(path(QStringLiteral("new.bxf")));
@@ -467,9 +468,9 @@ TEST_F(FileCommandsTest, AForeignJobOpensAsANewPlateOfTheSameName) {
     ASSERT_EQ(CurrentJob->Count(), 1 + 1 + 4);
     EXPECT_EQ(CurrentJob->Items(1)->Part->Lines, QStringList{QStringLiteral("EXIT")});
     EXPECT_EQ(CurrentJob->FileName, path(QStringLiteral("Door sign.bxf")));
-    EXPECT_TRUE(CurrentJob->Saved);
+    EXPECT_TRUE(CurrentJob->Saved());
 
-    CurrentJob->Saved = 0;
+    testsupport::changePlate(*CurrentJob);
     window->Speichern2->trigger();
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("Door sign.bxf"))));
     EXPECT_TRUE(fileBytes(job).startsWith("JOB\r\n"));
@@ -491,10 +492,10 @@ TEST_F(FileCommandsTest, ALayoutOpensAsANewPlateInThePlateFolder) {
     EXPECT_EQ(prompts->fileChoices()[0].folder, layouts);
     ASSERT_EQ(CurrentJob->Count(), 2);
     EXPECT_EQ(CurrentJob->FileName, path(QStringLiteral("Front.bxf")));
-    EXPECT_TRUE(CurrentJob->Saved);
+    EXPECT_TRUE(CurrentJob->Saved());
 
     CurrentJob->Items(1)->Rotation = 900;
-    CurrentJob->Saved = 0;
+    testsupport::changePlate(*CurrentJob);
     window->Speichern2->trigger();
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("Front.bxf"))));
     EXPECT_EQ(fileBytes(layout), written);
@@ -528,7 +529,7 @@ TEST_F(FileCommandsTest, APlateMadeFromALayoutNeverTakesAnotherPlatesNameOrBacku
         window->OpenLayout->trigger();
         EXPECT_EQ(CurrentJob->FileName, path(QStringLiteral("Notausgang (2).bxf")));
         CurrentJob->Items(1)->Rotation = 900;
-        CurrentJob->Saved = 0;
+        testsupport::changePlate(*CurrentJob);
         window->Speichern2->trigger();
         EXPECT_TRUE(QFile::exists(path(QStringLiteral("Notausgang (2).bxf"))));
         EXPECT_TRUE(QFile::exists(path(QStringLiteral("Notausgang (2).bak"))));
@@ -583,7 +584,7 @@ TEST_F(FileCommandsTest, LayoutsAndSymbolsSaveAndOpenThroughTheirCommands) {
     // The menu Save of a layout writes the layout again, not a plate with a backup.
     QFile::remove(layout);
     rect->Rotation = 900;
-    CurrentJob->Saved = 0;
+    testsupport::changePlate(*CurrentJob);
     window->Speichern2->trigger();
     EXPECT_TRUE(QFile::exists(layout));
     EXPECT_FALSE(QFile::exists(QDir(layouts).filePath(QStringLiteral("front.bak"))));
@@ -713,13 +714,13 @@ TEST_F(FileCommandsTest, ImportPlacesAPlotFileThroughTheDialogAndCancelTakesItBa
     answerImportDialog(false, QString());
     window->ImportTBXItem->trigger();
     EXPECT_EQ(CurrentJob->Count(), before);
-    EXPECT_TRUE(CurrentJob->Saved);
+    EXPECT_TRUE(CurrentJob->Saved());
 
     prompts->answerFile(plot);
     answerImportDialog(true, QStringLiteral("50"));
     window->ImportTBXItem->trigger();
     EXPECT_GT(CurrentJob->Count(), before);
-    EXPECT_FALSE(CurrentJob->Saved);
+    EXPECT_FALSE(CurrentJob->Saved());
     EXPECT_EQ(CurrentSelection->MinX, 0);
     EXPECT_EQ(CurrentSelection->MinY, 0);
 
@@ -737,13 +738,13 @@ TEST_F(FileCommandsTest, ImportPlacesAPlotFileThroughTheDialogAndCancelTakesItBa
     }
     prompts->clear();
     const int beforeEps = CurrentJob->Count();
-    CurrentJob->Saved = 1;
+    CurrentJob->MarkSaved();
     prompts->answerFile(eps);
     window->ImportTBXItem->trigger();
     EXPECT_EQ(prompts->messageCount(), 0);
     EXPECT_GT(CurrentJob->Count(), beforeEps);
     EXPECT_EQ(CurrentJob->Items(beforeEps)->Kind, qokPolyline);
-    EXPECT_FALSE(CurrentJob->Saved);
+    EXPECT_FALSE(CurrentJob->Saved());
 
     // A drawing exchange file is read without a dialog; the selection stays apart from it.
     const QString drawing = path(QStringLiteral("drawing.DXF"));
@@ -772,7 +773,7 @@ TEST_F(FileCommandsTest, AHandedBackDrawingIsPlacedWithoutTheDialog) {
     const int before = CurrentJob->Count();
     EXPECT_TRUE(ui::ImportWithoutDialog(plot));
     EXPECT_GT(CurrentJob->Count(), before);
-    EXPECT_FALSE(CurrentJob->Saved);
+    EXPECT_FALSE(CurrentJob->Saved());
     EXPECT_FALSE(ui::ImportWithoutDialog(path(QStringLiteral("missing.plt"))));
 }
 
@@ -848,7 +849,7 @@ TEST_F(FileCommandsTest, TheOutputDialogShowsThePageThePrintWillUseBeforeOneWasM
         dialog->RefreshOutputDialog();
         EXPECT_EQ(dialog->PageSizeOutputLabel->text(), shown);
         dialog->close();
-        CurrentJob->Saved = 1;
+        CurrentJob->MarkSaved();
         window->Neu2->trigger();
         CurrentJob->OutputDevice = 2;
         CurrentJob->PrinterName = platform::pdfPrinterName();
@@ -910,9 +911,9 @@ TEST_F(FileCommandsTest, AfterAnArchivedRunSaveWritesTheArchivedCopyByTheFilingF
         << window->windowTitle().toStdString();
 
     CurrentJob->Items(1)->Rotation = 900;
-    CurrentJob->Saved = 0;
+    testsupport::changePlate(*CurrentJob);
     window->Speichern2->trigger();
-    EXPECT_TRUE(CurrentJob->Saved);
+    EXPECT_TRUE(CurrentJob->Saved());
     EXPECT_EQ(prompts->messageCount(), 0);
     EXPECT_EQ(QDir(printed).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{name});
     ASSERT_TRUE(CurrentJob->LoadJob(archived));
@@ -941,9 +942,9 @@ TEST_F(FileCommandsTest, AfterAnArchivedRunSaveWritesTheArchivedCopyByTheFilingF
         c.arrange();
         prompts->clear();
         CurrentJob->FileName = archived;
-        CurrentJob->Saved = 0;
+        testsupport::changePlate(*CurrentJob);
         window->Speichern2->trigger();
-        EXPECT_FALSE(CurrentJob->Saved);
+        EXPECT_FALSE(CurrentJob->Saved());
         EXPECT_EQ(prompts->lastMessage(), GetLanguageText(56697).arg(archived, printed));
         EXPECT_TRUE(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty());
         EXPECT_TRUE(QFileInfo(printed).isSymLink() || QFileInfo(archived).isSymLink());

@@ -317,7 +317,7 @@ TEST_F(FormRecaptionTest, ANewPlateKeepsTheLanguageSpoken) {
         ProgramOptions->SaveOptions(); // the stored language
         ProgramOptions->Language = language::kGerman;
         ApplyLanguage(); // chosen in the running program, not stored
-        CurrentJob->Saved = 1;
+        CurrentJob->MarkSaved();
         QTimer::singleShot(0, [] {
             if (auto* shown = qobject_cast<QDialog*>(QApplication::activeModalWidget())) shown->reject();
         });

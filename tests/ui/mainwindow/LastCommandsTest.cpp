@@ -403,7 +403,7 @@ TEST_F(ShownStateTest, ViewingAnotherPlateChangesNothingToSave) {
     const QString file = testsupport::makeTempFolder(QStringLiteral("viewed")) + QStringLiteral("/plate.bxf");
     prompts->answerFile(file);
     window->SaveAsJob->trigger();
-    ASSERT_EQ(CurrentJob->Saved, 1);
+    ASSERT_TRUE(CurrentJob->Saved());
     const auto bytes = [&file] {
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -416,9 +416,9 @@ TEST_F(ShownStateTest, ViewingAnotherPlateChangesNothingToSave) {
     ASSERT_EQ(CurrentPlateNo, 2);
     EXPECT_GT(model::shownHeight(*text), plateOne + plateOne / 2); // plate 2 is what the window shows
     EXPECT_EQ(text->Height, made);
-    EXPECT_EQ(CurrentJob->Saved, 1);
+    EXPECT_TRUE(CurrentJob->Saved());
     window->SaveTBXItem->trigger();
-    EXPECT_EQ(CurrentJob->Saved, 1);
+    EXPECT_TRUE(CurrentJob->Saved());
     EXPECT_EQ(bytes(), saved);
 }
 

@@ -143,7 +143,7 @@ TEST_F(MainWindowTest, StartShowsTheUntitledPlateOfTheOptionsAndLogsTheUserIn) {
                                          QFileInfo(ui::untitledJobName()).fileName());
     EXPECT_EQ(CurrentJob->FileName, ui::untitledJobName());
     EXPECT_EQ(CurrentJob->Count(), 1);
-    EXPECT_TRUE(CurrentJob->Saved);
+    EXPECT_TRUE(CurrentJob->Saved());
     EXPECT_EQ(CurrentJob->PlateObject()->Width, ProgramOptions->PlateWidth);
     EXPECT_EQ(UnitFormat, QStringLiteral("0.00"));
     EXPECT_FALSE(UserData.UserName.isEmpty());
@@ -576,7 +576,7 @@ TEST_F(MainWindowTest, MouseSelectsAndMovesAnObject) {
     EXPECT_EQ(sign->BoxLeft, 2000 + ScreenToWorld(40));
     EXPECT_EQ(sign->BoxTop, 2000 + ScreenToWorld(20));
     EXPECT_EQ(other->BoxLeft, 6000);
-    EXPECT_FALSE(CurrentJob->Saved);
+    EXPECT_FALSE(CurrentJob->Saved());
     EXPECT_TRUE(window->statusPanel(1)->text().startsWith(u'('));
 
     // The grips of the moved selection show on the surface.
@@ -685,7 +685,7 @@ TEST_F(MainWindowTest, MatrixPagesOfAMachineOutputShowTheProgressWindow) {
 TEST_F(MainWindowTest, ClosingAModifiedJobAsksAndCancelOrAFailedSaveKeepsItOpen) {
     start();
     addRectangle(2000, 2000, 4000, 3000);
-    ASSERT_FALSE(CurrentJob->Saved);
+    ASSERT_FALSE(CurrentJob->Saved());
 
     prompts->answer(PromptResult::Cancel);
     EXPECT_FALSE(window->close());
@@ -714,7 +714,7 @@ TEST_F(MainWindowTest, ClosingWithYesSavesTheJobUnderTheChosenNameAndCloses) {
     EXPECT_TRUE(window->close());
     EXPECT_TRUE(QFile::exists(path + QStringLiteral(".bxf")));
     EXPECT_EQ(CurrentJob->FileName, path + QStringLiteral(".bxf"));
-    EXPECT_TRUE(CurrentJob->Saved);
+    EXPECT_TRUE(CurrentJob->Saved());
 }
 
 TEST_F(MainWindowTest, PlateFileNamedOnTheCommandLineIsOpened) {
@@ -730,7 +730,7 @@ TEST_F(MainWindowTest, PlateFileNamedOnTheCommandLineIsOpened) {
     ASSERT_EQ(CurrentJob->Count(), 2);
     EXPECT_EQ(CurrentJob->Items(1)->Rotation, 450);
     EXPECT_EQ(CurrentJob->FileName, path);
-    EXPECT_TRUE(CurrentJob->Saved);
+    EXPECT_TRUE(CurrentJob->Saved());
     EXPECT_EQ(prompts->messageCount(), 0);
 }
 

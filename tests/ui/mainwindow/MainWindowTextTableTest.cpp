@@ -125,7 +125,7 @@ class MainWindowTextTableTest : public uitest::ProgramWindowFixture {
     QString path(const QString& name) const { return QDir(folder).filePath(name); }
     // File > Open on plate, answering the question whether to take its text table.
     void openPlate(const QString& plate, PromptResult takeTable) {
-        CurrentJob->Saved = 1;
+        CurrentJob->MarkSaved();
         prompts->clear();
         prompts->answerFile(plate);
         prompts->answer(takeTable);
@@ -804,10 +804,10 @@ TEST_F(LoadedJobTest, EveryRouteThatLoadsAJobShowsWhatItPrintsAtOnce) {
         SCOPED_TRACE(c.name);
         // As after a restart: an empty job and the start table, or the table the user holds.
         CurrentJob->Clear();
-        CurrentJob->Saved = 1;
         TextList->reset();
         if (c.tableBefore) fillTable(others, otherCodes);
         panel->model().reload();
+        CurrentJob->MarkSaved();
         panel->nameEdit()->setText(QStringLiteral("raeume.csv"));
         prompts->clear();
         c.load();
@@ -868,7 +868,7 @@ TEST_F(LoadedJobTest, AfterEveryLoadTheMachineMenuSendsAFilledTablesLabelsOrTheC
     ASSERT_EQ(CurrentJob->PlateCount, 5);
     CurrentJob->OutputDevice = 0;
     window->Speichern2->trigger();
-    ASSERT_EQ(CurrentJob->Saved, 1);
+    ASSERT_TRUE(CurrentJob->Saved());
 
     const QStringList threeRows{QStringLiteral("Valve 1"), QStringLiteral("Valve 2"), QStringLiteral("Valve 3")};
     struct Case {
@@ -901,11 +901,11 @@ TEST_F(LoadedJobTest, AfterEveryLoadTheMachineMenuSendsAFilledTablesLabelsOrTheC
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CurrentJob->Saved = 1;
         TextList->setSize(2, 4);
         for (int32_t r = 1; r <= 3; ++r)
             TextList->setCell(1, r, threeRows[r - 1]);
         panel->model().reload();
+        CurrentJob->MarkSaved();
         prompts->clear();
         c.load();
         ASSERT_EQ(TextList->labelCount(), c.labels);
@@ -1075,11 +1075,11 @@ TEST_F(LoadedJobTest, EveryLoadKeepsTheCountTheFileStoredUnlessTheTableHoldsData
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.route) + ", " + QFileInfo(c.file).fileName().toStdString());
         // As after a restart: an empty table and a single plate.
-        CurrentJob->Saved = 1;
         TextList->reset();
         panel->model().reload();
         PlateMatrix->PlateCount = 1;
         CurrentJob->PlateCount = 1;
+        CurrentJob->MarkSaved();
         prompts->clear();
         routes.at(c.route)(c.file);
         if (HasFatalFailure()) return;
@@ -1140,11 +1140,11 @@ TEST_F(LoadedJobTest, ALookLeavesTheJobUnchanged) {
         prompts->answer(PromptResult::Yes);
         window->OpenTBXItem->trigger();
         ASSERT_EQ(CurrentJob->FileName, pumps());
-        ASSERT_EQ(CurrentJob->Saved, 1);
+        ASSERT_TRUE(CurrentJob->Saved());
         c.look();
         if (HasFatalFailure()) return;
         QApplication::processEvents();
-        EXPECT_EQ(CurrentJob->Saved, 1);
+        EXPECT_TRUE(CurrentJob->Saved());
     }
     // Nothing to save: Open asks no question before its file chooser.
     prompts->clear();

@@ -54,6 +54,7 @@
 #include "ui/UiFixture.h"
 #include "ui/output/PrintPanel.h"
 #include "ui/text/TextTablePanel.h"
+#include "support/PlateChange.h"
 
 namespace {
 
@@ -433,7 +434,7 @@ class OutputRoutesTest : public uitest::ProgramWindowFixture {
         const QStringList held = QDir(folder).entryList(all, QDir::Name);
         const std::optional<struct stat> before = statOf(target);
         if (route.prepare) route.prepare(target);
-        CurrentJob->Saved = 0;
+        testsupport::changePlate(*CurrentJob);
         window->UpdatePlateInfo();
         const QString plateName = CurrentJob->FileName;
         const QString title = window->windowTitle();
@@ -475,7 +476,7 @@ class OutputRoutesTest : public uitest::ProgramWindowFixture {
                              now.join(u' ').toStdString());
         if (CurrentJob->FileName != plateName)
             failed.push_back("the plate's name became " + CurrentJob->FileName.toStdString());
-        if (CurrentJob->Saved) failed.push_back("the plate counts as saved");
+        if (CurrentJob->Saved()) failed.push_back("the plate counts as saved");
         if (window->windowTitle() != title)
             failed.push_back("the title became " + window->windowTitle().toStdString());
         full.reset();

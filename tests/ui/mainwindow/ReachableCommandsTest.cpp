@@ -293,7 +293,7 @@ TEST_F(ReachableCommandsTest, AnEpsImportsProtocolWaitsInTheObjectListWindowMade
 
 TEST_F(ReachableCommandsTest, TheNewDropDownMakesAnEmptyPlateAndAsksForItsSettings) {
     uitest::addDefaultRectangle(5000, 5000, 6000, 6000);
-    CurrentJob->Saved = 1;
+    CurrentJob->MarkSaved();
     UserData.Rights[int(UserRight::PlateOptions)] = true;
     // The new plate's settings follow at once.
     QDialog* const shown = modalOf([&] { window->LeeresSchild2->trigger(); });

@@ -1,10 +1,16 @@
 // The saved state as File > Open, File > Exit and an unattended job's keeping
-// aside see it after a move by the keys, the mouse's edits and a mere look.
+// aside see it: every edit of the plate, by whatever route, is a change; a look
+// at it or a new empty form is none.
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
 #include <QtTest/QTest>
 #include <functional>
 
+#include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
 #include "model/QVJob.h"
@@ -12,10 +18,19 @@
 #include "model/files/KeptPlate.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
+#include "support/HangGuard.h"
 #include "support/TestEnvironment.h"
+#include "ui/ModalScript.h"
 #include "ui/ProgramWindowFixture.h"
 #include "ui/UiFixture.h"
 #include "ui/common/Globals.h"
+#include "ui/output/PlateDefErrorList.h"
+#include "ui/output/PrinterLayoutDef.h"
+#include "ui/plate/NewDialog.h"
+#include "ui/plate/PlateDialog.h"
+#include "ui/rollup/ObjektSettings.h"
+#include "ui/text/TextTablePanel.h"
+#include "ui/wizards/ScaleWizard.h"
 
 namespace {
 
@@ -33,11 +48,35 @@ class SavedStateTest : public uitest::ProgramWindowFixture {
         box = uitest::addDefaultRectangle(2000, 2000, 4000, 4000);
         CurrentJob->FileName = folder + QStringLiteral("/plate.bxf");
         ASSERT_TRUE(window->Speichern2Click());
-        ASSERT_TRUE(CurrentJob->Saved);
+        ASSERT_TRUE(CurrentJob->Saved());
         window->Zeichenflaeche->repaint();
     }
     void clickBox() {
         QTest::mouseClick(window->Zeichenflaeche, Qt::LeftButton, Qt::NoModifier, onSurface(3000, 3000));
+    }
+    // The modal dialog open shows, answered by act; the material layout a new plate size
+    // offers after it, and its list of warnings, are taken as offered. No answer waits long.
+    template <class Dialog>
+    void answer(const std::function<void()>& open, const std::function<void(Dialog*)>& act) {
+        uitest::ModalScript script(3000), layout(3000), warnings(3000);
+        script.on<Dialog>(act);
+        layout.on<ui::TPrinterLayoutDef>([](ui::TPrinterLayoutDef* d) { d->OkButton->click(); });
+        warnings.on<ui::TPlateDefErrorList>([](ui::TPlateDefErrorList* d) { d->OKButton->click(); });
+        open();
+        EXPECT_TRUE(script.answered());
+        EXPECT_FALSE(script.timedOut() || layout.timedOut() || warnings.timedOut());
+    }
+    void plateDialog(const std::function<void()>& open, const std::function<void(TPlateDialog*)>& act) {
+        answer<TPlateDialog>(open, act);
+    }
+    // The scale wizard from its menu, run to its last page and finished, or cancelled.
+    void scaleWizard(bool finish) {
+        answer<TScalWizWin>([this] { window->ScaleWizTBXItem->trigger(); }, [finish](TScalWizWin* w) {
+            if (!finish) return w->CancelButtonClick();
+            while (w->NextButton->isEnabled())
+                w->NextButtonClick();
+            w->CancelButtonClick();
+        });
     }
     // Whether File > Open asks to save first (cancelled either way).
     bool openAsks() {
@@ -92,11 +131,58 @@ TEST_F(SavedStateTest, AMoveByTheKeysIsAChangeAndALookIsNone) {
              clickBox();
              drag(onSurface(3000, 3000), onSurface(3000, 3000) + QPoint(40, 20));
          }},
+        {"Edit > Delete", true,
+         [this] {
+             window->SelectAllMenuItem->trigger();
+             window->Lschen1->trigger();
+         }},
+        {"the roll-up's apply", true,
+         [this] {
+             clickBox();
+             ObjektSettings->BreiteEdit->setText(QStringLiteral("50"));
+             ObjektSettings->GenerateButton->click();
+         }},
+        {"the plate dialog's OK with a new width", true,
+         [this] {
+             plateDialog([this] { window->PlateSettingsMenuItem->trigger(); }, [](TPlateDialog* d) {
+                 d->BreiteEdit->setText(QStringLiteral("150"));
+                 d->OKButtonClick();
+             });
+         }},
+        {"a cell of the text table", true,
+         [this] {
+             QAbstractItemModel* m = window->TabPanel->view()->model();
+             ASSERT_TRUE(m->setData(m->index(0, 0), QStringLiteral("typed"), Qt::EditRole));
+         }},
+        {"the scale wizard", true, [this] { scaleWizard(true); }},
         {"a click that selects", false, [this] { clickBox(); }},
+        {"a click inside the selection", false,
+         [this] {
+             clickBox();
+             clickBox();
+         }},
         {"zoom in", false, [this] { window->ZoomInTBXItem->trigger(); }},
+        {"scrolling", false,
+         [this] {
+             window->ZoomInTBXItem->trigger();
+             window->HorizontalScrollBarScroll(40);
+             window->VerticalScrollBarScroll(40);
+         }},
+        {"the plate dialog's OK with nothing changed", false,
+         [this] {
+             plateDialog([this] { window->PlateSettingsMenuItem->trigger(); },
+                           [](TPlateDialog* d) { d->OKButtonClick(); });
+         }},
+        {"the scale wizard cancelled", false, [this] { scaleWizard(false); }},
+        {"a new empty form", false,
+         [this] {
+             plateDialog([] { NewDialog->logic().SpeedButton1Click(); },
+                           [](TPlateDialog* d) { d->OKButtonClick(); });
+         }},
     };
     for (const Command& c : commands) {
         SCOPED_TRACE(c.what);
+        const testsupport::HangGuard watchdog(c.what, std::chrono::seconds(30));
         savedPlate();
         c.run();
         window->Zeichenflaeche->repaint();

@@ -32,6 +32,7 @@
 #include "ui/plate/NewDialog.h"
 #include "ui/plate/OpenTemplateDlg.h"
 #include "ui/mainwindow/ProgramStart.h"
+#include "support/PlateChange.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ TEST_F(StartPageTest, ACommandsCaptionAndDescriptionActAsItsButton) {
 
 TEST_F(StartPageTest, TheWizardCommandsNeedTheirRight) {
     UserData.Rights[int(settings::UserRight::LayoutWizard)] = false;
-    CurrentJob->Saved = 0;
+    testsupport::changePlate(*CurrentJob);
     const int count = CurrentJob->Count();
     window->LayoutWizTBXItem->trigger();
     EXPECT_EQ(prompts->lastMessage(), GetLanguageText(225));
@@ -137,7 +138,7 @@ TEST_F(StartPageTest, TheWizardCommandsNeedTheirRight) {
     EXPECT_EQ(prompts->lastMessage(), GetLanguageText(225));
     EXPECT_EQ(prompts->messageCount(), 1);
     EXPECT_EQ(CurrentJob->Count(), count);
-    EXPECT_FALSE(CurrentJob->Saved);
+    EXPECT_FALSE(CurrentJob->Saved());
     EXPECT_TRUE(window->Toolbar971->actions().contains(window->LayoutWizTBXItem));
 }
 

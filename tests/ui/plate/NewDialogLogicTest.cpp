@@ -11,6 +11,7 @@
 #include "settings/ProgramOption.h"
 #include "settings/UserData.h"
 #include "support/ModelFixture.h"
+#include "support/PlateChange.h"
 #include "support/TestEnvironment.h"
 #include "ui/common/Globals.h"
 #include "ui/common/MainWindowLifeCycle.h"
@@ -28,7 +29,7 @@ struct RecordingHost : ui::NewDialogHost {
     void closePage() override { calls << "close"; }
     bool saveJob() override {
         calls << "save";
-        if (saves) CurrentJob->Saved = 1;
+        if (saves) CurrentJob->MarkSaved();
         return saves;
     }
     void openJob() override { calls << "open"; }
@@ -82,7 +83,7 @@ class NewDialogLogicTest : public testsupport::ModelFixture {
         CurrentJob->FileName = path(name);
         ASSERT_TRUE(CurrentJob->SaveJob());
         addObject(qokRectangle);
-        ASSERT_FALSE(CurrentJob->Saved);
+        ASSERT_FALSE(CurrentJob->Saved());
     }
     void savedFile(const QString& name, int objects) {
         for (int i = 0; i < objects; ++i)
@@ -144,7 +145,7 @@ TEST_F(NewDialogLogicTest, TheSaveQuestionKeepsTheJobUnlessItMayGo) {
             } else {
                 EXPECT_EQ(CurrentJob->Count(), 3);
                 EXPECT_EQ(CurrentJob->FileName, path(QStringLiteral("kept.bxf")));
-                EXPECT_FALSE(CurrentJob->Saved);
+                EXPECT_FALSE(CurrentJob->Saved());
             }
         }
 }
@@ -194,7 +195,7 @@ TEST_F(NewDialogLogicTest, TheWizardNeedsItsRightBeforeAnythingIsReset) {
     EXPECT_EQ(CurrentJob->Count(), 3);
 
     UserData.Rights[int(settings::UserRight::LayoutWizard)] = true;
-    CurrentJob->Saved = 1;
+    CurrentJob->MarkSaved();
     CurrentJob->PlateObject()->OuterLeft = 500;
     logic.setGivenFileName(path(QStringLiteral("layout.bxf")));
     logic.SpeedButton2Click();
@@ -210,7 +211,7 @@ TEST_F(NewDialogLogicTest, AGivenFileOpensUnderItsNameAndAFailedOneLeavesAnUntit
     logic.SpeedButton3Click();
     EXPECT_EQ(CurrentJob->Count(), 3);
     EXPECT_EQ(CurrentJob->FileName, path(QStringLiteral("given.bxf")));
-    EXPECT_TRUE(CurrentJob->Saved);
+    EXPECT_TRUE(CurrentJob->Saved());
     EXPECT_TRUE(logic.givenFileName().isEmpty());
 
     QFile damaged(path(QStringLiteral("damaged.bxf")));
@@ -221,7 +222,7 @@ TEST_F(NewDialogLogicTest, AGivenFileOpensUnderItsNameAndAFailedOneLeavesAnUntit
     logic.SpeedButton3Click();
     EXPECT_EQ(CurrentJob->Count(), 1);
     EXPECT_EQ(CurrentJob->FileName, ui::untitledJobName());
-    EXPECT_TRUE(CurrentJob->Saved);
+    EXPECT_TRUE(CurrentJob->Saved());
 
     // Without a given name the main window's Open runs.
     host.calls.clear();
@@ -238,6 +239,7 @@ TEST_F(NewDialogLogicTest, ALayoutBecomesANewPlateInThePlateFolder) {
     bool typed = false;
     ui::setLayoutRecordHook([&] {
         ++records;
+        if (typed) testsupport::changePlate(*CurrentJob);
         return typed;
     });
     savedFile(QStringLiteral("Sign.blf"), 1);
@@ -249,8 +251,8 @@ TEST_F(NewDialogLogicTest, ALayoutBecomesANewPlateInThePlateFolder) {
         EXPECT_EQ(CurrentJob->Count(), 2);
         EXPECT_EQ(CurrentJob->FileName, path(QStringLiteral("Sign.bxf")));
         // What was typed into the record stays a change to save.
-        EXPECT_EQ(bool(CurrentJob->Saved), !changed);
-        CurrentJob->Saved = 1;
+        EXPECT_EQ(bool(CurrentJob->Saved()), !changed);
+        CurrentJob->MarkSaved();
     }
     EXPECT_EQ(records, 2);
     // A plate or a backup of the name in any letter case: the next free name.
@@ -276,13 +278,14 @@ TEST_F(NewDialogLogicTest, ALayoutBecomesANewPlateInThePlateFolder) {
     prompts->answerFile(damaged.fileName());
     logic.SpeedButton4Click();
     EXPECT_EQ(CurrentJob->FileName, ui::untitledJobName());
-    EXPECT_TRUE(CurrentJob->Saved);
+    EXPECT_TRUE(CurrentJob->Saved());
     EXPECT_EQ(records, 2);
 }
 
 TEST_F(NewDialogLogicTest, TheTemplateCommandStartsFromTheOptionPlate) {
     CurrentJob->PlateObject()->Width = 3000;
     CurrentJob->PrintedCounter = 9;
+    CurrentJob->MarkSaved();
     logic.SpeedButton7Click();
     EXPECT_EQ(host.calls, QStringList({"close", "template"}));
     EXPECT_EQ(CurrentJob->PlateObject()->Width, 12000);
@@ -302,7 +305,7 @@ TEST_F(NewDialogLogicTest, KeysRunTheCommandsOfTheirAccelerators) {
     for (const Key& k : keys) {
         SCOPED_TRACE(k.key);
         host.calls.clear();
-        CurrentJob->Saved = 1;
+        CurrentJob->MarkSaved();
         const bool ran = logic.FormKeyUp(k.key, k.alt);
         EXPECT_EQ(ran, *k.runs != 0);
         if (ran)

@@ -16,6 +16,7 @@
 #include "support/TestFiles.h"
 #include "ui/plate/ExtOpenDialog.h"
 #include "ui/common/Globals.h"
+#include "support/PlateChange.h"
 
 namespace {
 
@@ -152,13 +153,13 @@ TEST_F(OpenDialogPreviewTest, ReadingAPreviewLeavesTheCurrentJobAsItWas) {
     const QString name =
         plateFile(QStringLiteral("other.bxf"), 30000, 20000, {"c", "d", "", "", "", "m", "note"});
     CurrentJob->FileName = QStringLiteral("mine.bxf");
-    CurrentJob->Saved = 0;
+    testsupport::changePlate(*CurrentJob);
     const QStringList before = CurrentJob->JobInformation;
     ui::jobFilePreview(name);
     EXPECT_EQ(CurrentJob->FileName, "mine.bxf");
     EXPECT_EQ(CurrentJob->JobInformation, before);
     EXPECT_EQ(CurrentJob->PlateObject()->Width, 0);
-    EXPECT_FALSE(CurrentJob->Saved);
+    EXPECT_FALSE(CurrentJob->Saved());
     EXPECT_EQ(prompts->messageCount(), 0);
 }
 

@@ -27,6 +27,7 @@
 #include "texttable/ReadTable.h"
 #include "ui/spool/JobTransferWin.h"
 #include "model/TextGrid.h"
+#include "support/PlateChange.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ class JobTransferTest : public ::testing::Test {
         // The current job the user works on: another name, a filled table.
         CurrentJob->FileName = QStringLiteral("unsaved work");
         TextList->setCell(1, 1, QStringLiteral("user data"));
+        CurrentJob->MarkSaved();
         writeFile(folder.filePath(QStringLiteral("list.txt")), "Anna | 1\r\nBernd | 2\r\n");
         writeFile(folder.filePath(QStringLiteral("logo.plt")), "IN;SP1;PU0,0;PD400,0,400,400,0,400,0,0;PU;");
         ui::setJobTransferOutput({});
@@ -245,10 +247,10 @@ TEST_F(JobTransferTest, AnUnsavedPlateIsSavedAsideBeforeTheLayoutReplacesIt) {
     QDir().mkpath(jobs);
     QFile(jobs + QStringLiteral("/notausgang.BXF")).open(QIODevice::WriteOnly);
     // The real print changes the plate (its objects put in output order): no work of the user's.
-    ui::setJobTransferOutput([](const QString&) { CurrentJob->Saved = 0; });
+    ui::setJobTransferOutput([](const QString&) { testsupport::changePlate(*CurrentJob); });
     const QString own = jobs + QStringLiteral("/Notausgang.bxf");
     CurrentJob->FileName = own;
-    CurrentJob->Saved = 0;
+    testsupport::changePlate(*CurrentJob);
 
     // Nowhere to keep it: the transfer stops before the layout.
     ProgramOptions->DirJobs = folder.filePath(QStringLiteral("list.txt"));
@@ -257,7 +259,7 @@ TEST_F(JobTransferTest, AnUnsavedPlateIsSavedAsideBeforeTheLayoutReplacesIt) {
     EXPECT_EQ(failed.shownLog.last(), GetLanguageText(56690).arg(QDir::toNativeSeparators(own)));
     EXPECT_EQ(CurrentJob->FileName, own);
     EXPECT_EQ(CurrentJob->Count(), 2);
-    EXPECT_FALSE(CurrentJob->Saved);
+    EXPECT_FALSE(CurrentJob->Saved());
     EXPECT_EQ(TextList->cell(1, 1), QStringLiteral("user data"));
 
     ProgramOptions->DirJobs = jobs;
@@ -270,15 +272,15 @@ TEST_F(JobTransferTest, AnUnsavedPlateIsSavedAsideBeforeTheLayoutReplacesIt) {
         EXPECT_EQ(run.log.filter(QStringLiteral("Notausgang (2).bxf")).size(), transfer == 0 ? 1 : 0);
         EXPECT_EQ(QDir(jobs).entryList(QDir::Files, QDir::Name),
                   (QStringList{QStringLiteral("Notausgang (2).bxf"), QStringLiteral("notausgang.BXF")}));
-        EXPECT_TRUE(CurrentJob->Saved) << "the plate the transfer loaded counts as saved after its print";
+        EXPECT_TRUE(CurrentJob->Saved()) << "the plate the transfer loaded counts as saved after its print";
         // A repeat prints the plate as it stands: a change the user made meanwhile stays unsaved.
         ASSERT_TRUE(run.repeat(folder.path(), QDateTime::currentDateTime()));
-        EXPECT_TRUE(CurrentJob->Saved);
+        EXPECT_TRUE(CurrentJob->Saved());
     }
-    CurrentJob->Saved = 0;
+    testsupport::changePlate(*CurrentJob);
     ui::JobTransferRun changed;
     ASSERT_TRUE(changed.repeat(folder.path(), QDateTime::currentDateTime()));
-    EXPECT_FALSE(CurrentJob->Saved);
+    EXPECT_FALSE(CurrentJob->Saved());
     const QString kept = jobs + QStringLiteral("/Notausgang (2).bxf");
     TextList->reset();
     texttable::forgetReadTable();

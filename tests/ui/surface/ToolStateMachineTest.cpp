@@ -167,7 +167,7 @@ TEST_F(ToolStateMachineTest, WhileBusyTheMouseIsIgnoredAfterThePressIsRecorded) 
 
 TEST_F(ToolStateMachineTest, HoverCursorFollowsTheHitTest) {
     selectA();
-    CurrentJob->Saved = 1;
+    CurrentJob->MarkSaved();
     machine->MouseMove(Qt::NoButton, Qt::NoModifier, 401, 251);
     EXPECT_EQ(host.cursor, Qt::SizeFDiagCursor);
     machine->MouseMove(Qt::NoButton, Qt::NoModifier, px(1500), py(1200));
@@ -179,7 +179,7 @@ TEST_F(ToolStateMachineTest, HoverCursorFollowsTheHitTest) {
     machine->MouseMove(Qt::NoButton, Qt::NoModifier, px(4000), py(4000));
     EXPECT_EQ(host.cursor, Qt::CrossCursor);
     // Pointing changes nothing in the job.
-    EXPECT_TRUE(CurrentJob->Saved);
+    EXPECT_TRUE(CurrentJob->Saved());
 }
 
 TEST_F(ToolStateMachineTest, StatusBarShowsThePointerInTheJobUnit) {

@@ -1,0 +1,85 @@
+// Whether the job holds what its file holds: the bytes a save would write of
+// the plate and its text table, less the picture, the name and the printed
+// count, compared with those of the last load, save or new plate. Every edit
+// passes here by construction; a look (a selection, a zoom, a drawing) does not.
+#include <QCryptographicHash>
+#include <array>
+#include <tuple>
+
+#include "core/BinaryStream.h"
+#include "model/ObjectRecord.h"
+#include "model/PlateFileEnvironment.h"
+#include "model/QVJob.h"
+#include "model/QVObject.h"
+#include "model/files/PlateFileHeader.h"
+
+namespace {
+
+// While it lives, an object's record holds none of what a look or an output sets:
+// the selection, the outer box a drawing measures (the plate's is its margins) and
+// the plate's mark of a matrix output.
+class LookLeftOut {
+  public:
+    LookLeftOut(TQVObject& o, bool plate)
+        : o_(o), selected_(o.Selected), outer_{o.OuterLeft, o.OuterRight, o.OuterTop, o.OuterBottom},
+          parameters_(o.EngravingParameters) {
+        o.Selected = 0;
+        if (!plate) o.OuterLeft = o.OuterRight = o.OuterTop = o.OuterBottom = 0;
+        if (plate && parameters_->MatrixFlag) o.EngravingParameters.edit().MatrixFlag = 0;
+    }
+    ~LookLeftOut() {
+        o_.Selected = selected_;
+        std::tie(o_.OuterLeft, o_.OuterRight, o_.OuterTop, o_.OuterBottom) =
+            std::tie(outer_[0], outer_[1], outer_[2], outer_[3]);
+        o_.EngravingParameters = parameters_;
+    }
+    LookLeftOut(const LookLeftOut&) = delete;
+    LookLeftOut& operator=(const LookLeftOut&) = delete;
+
+  private:
+    TQVObject& o_;
+    uint8_t selected_;
+    std::array<int32_t, 4> outer_;
+    core::SharedPart<TEngraveParameters> parameters_;
+};
+
+// The job's fields less the name, the printed count and what the output routes copy in
+// from the print layout, the matrix and the table: the arrangement of a print, no edit.
+model::JobFields editedFields(const TQVJob& job) {
+    model::JobFields fields = job;
+    fields.FileName.clear();
+    fields.PrintedCounter = 0;
+    fields.PlateCount = fields.Columns = fields.Rows = 0;
+    fields.PageOffsetsOn = 0;
+    fields.PageOffsetsX.clear();
+    fields.PageOffsetsY.clear();
+    fields.ValueL = fields.ValueM = fields.ValueN = fields.ValueO = 0;
+    return fields;
+}
+
+QByteArray contentPrint(const TQVJob& job) {
+    model::PlateFileWriteData d;
+    d.TextTable = model::plateFileEnvironment().textTableBlock();
+    core::BinaryWriter w(1 << 16);
+    TQVJob header;
+    static_cast<model::JobFields&>(header) = editedFields(job);
+    header.WriteJobHeader(w, d);
+    for (int i = 0; i < job.Count(); ++i) {
+        TQVObject& o = *job.Items(i);
+        const LookLeftOut look(o, i == 0);
+        // A plate no save can write is never the saved one.
+        if (!o.WriteObjectRecord(w, model::RecordWriteContext{})) return QByteArray();
+    }
+    return QCryptographicHash::hash(w.data(), QCryptographicHash::Sha256);
+}
+
+} // namespace
+
+bool TQVJob::Saved() const {
+    if (savedMark_.isEmpty()) return false;
+    return contentPrint(*this) == savedMark_;
+}
+
+void TQVJob::MarkSaved() {
+    savedMark_ = contentPrint(*this);
+}
