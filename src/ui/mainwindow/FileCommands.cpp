@@ -497,7 +497,6 @@ void FileCommands::OpenLayout() {
     if (CurrentJob->LoadJob(answer.path)) {
         // Saving the new plate never writes over the layout.
         CurrentJob->FileName = plateNameFor(answer.path);
-        CurrentJob->MarkSaved();
     } else {
         resetToUntitled();
     }

@@ -269,7 +269,6 @@ void TForm1::FormCreate() {
         if (TabPanel) TabPanel->showReplacedTable();
     };
     CurrentJob->FileName = ui::untitledJobName();
-    CurrentJob->MarkSaved();
 
     Zeichenflaeche = new ui::DrawingSurface(tools_, this);
     setCentralWidget(buildSurfaceArea());
