@@ -1,8 +1,8 @@
-// Whether the job holds what its file holds: the bytes a save would write of
-// the plate and its text table, less the picture, the name and the printed
-// count, compared with those of the last load, save or new plate. Every edit
+// Whether the job holds what its file holds: a hash of the bytes a save would
+// write of the plate and its text table, less the picture, the name and the
+// printed count, compared with that of the last load, save or new plate. Every edit
 // passes here by construction; a look (a selection, a zoom, a drawing) does not.
-#include <QCryptographicHash>
+#include <QHashFunctions>
 #include <array>
 #include <tuple>
 
@@ -57,20 +57,30 @@ model::JobFields editedFields(const TQVJob& job) {
     return fields;
 }
 
+// Hashed in pieces as written: the records of a plate of many objects are many megabytes.
 QByteArray contentPrint(const TQVJob& job) {
+    constexpr qsizetype kPiece = 1 << 16;
+    size_t hash = 0;
+    core::BinaryWriter w(2 * kPiece);
+    const auto pass = [&] {
+        hash = qHashBits(w.data().constData(), size_t(w.size()), hash);
+        w.clear();
+    };
     model::PlateFileWriteData d;
     d.TextTable = model::plateFileEnvironment().textTableBlock();
-    core::BinaryWriter w(1 << 16);
     TQVJob header;
     static_cast<model::JobFields&>(header) = editedFields(job);
     header.WriteJobHeader(w, d);
+    pass();
     for (int i = 0; i < job.Count(); ++i) {
         TQVObject& o = *job.Items(i);
         const LookLeftOut look(o, i == 0);
         // A plate no save can write is never the saved one.
         if (!o.WriteObjectRecord(w, model::RecordWriteContext{})) return QByteArray();
+        if (w.size() >= kPiece) pass();
     }
-    return QCryptographicHash::hash(w.data(), QCryptographicHash::Sha256);
+    pass();
+    return QByteArray(reinterpret_cast<const char*>(&hash), sizeof hash);
 }
 
 } // namespace
