@@ -199,10 +199,9 @@ class TAutoJobProcess::Run {
                 break;
             }
         }
-        // Unattended, a file that printed nothing is no printed job.
+        // Unattended, a file that printed nothing is no printed job: said where it is filed.
         if (!noArchive_ && prints_ == 0) {
             reason_ = text(labels::kTextAutoJobNothingPrinted);
-            p_.AddStatusLine(QStringLiteral("FEHLER! ") + reason_);
             return TAutoJobProcess::Outcome::Failed;
         }
         p_.readToEnd_ = true;
@@ -237,12 +236,12 @@ class TAutoJobProcess::Run {
         return true;
     }
 
-    // Nothing is asked on an unattended route: the status list and the reason say it.
+    // Nothing is asked on an unattended route: the line that files the job says why, once.
     bool fail(const QString& message) {
-        p_.AddStatusLine(QStringLiteral("FEHLER! ") + message);
         reason_ = message;
-        if (noArchive_)
-            platform::showMessage(message, text(labels::kTextAutoJobCaption), platform::PromptIcon::Error);
+        if (!noArchive_) return false;
+        p_.AddStatusLine(QStringLiteral("FEHLER! ") + message);
+        platform::showMessage(message, text(labels::kTextAutoJobCaption), platform::PromptIcon::Error);
         return false;
     }
 
@@ -1005,11 +1004,12 @@ std::optional<QByteArray> TAutoJobProcess::readJob(const QString& path, const st
 TAutoJobProcess::Outcome TAutoJobProcess::runBytes(const std::optional<QByteArray>& bytes,
                                                    const QString& unread, bool noArchive, QString& reason,
                                                    QString& printedBefore) {
+    // Unattended, the line that files the job says why.
     const auto refuse = [&](const QString& why) {
         reason = why;
+        if (!noArchive) return Outcome::Failed;
         AddStatusLine(QStringLiteral("FEHLER! ") + reason);
-        if (noArchive)
-            platform::showMessage(reason, text(labels::kTextAutoJobCaption), platform::PromptIcon::Error);
+        platform::showMessage(reason, text(labels::kTextAutoJobCaption), platform::PromptIcon::Error);
         return Outcome::Failed;
     };
     if (!bytes) return refuse(unread);
@@ -1055,6 +1055,11 @@ void TAutoJobProcess::endUnattended(Outcome outcome, QString reason, const QStri
     // Dropped again, the file would print those again.
     add(printedBefore);
     unattended.reset();
+    // A prompt met on the way said its words at once: the filing line says them now.
+    const auto saidInReason = [&reason](const QString& line) {
+        return line.startsWith(QLatin1String("FEHLER! ")) && line.size() > 8 && reason.contains(line.mid(8));
+    };
+    if (status_.removeIf(saidInReason) > 0) statusChanged();
     waitingJob_.clear();
     FileAsFailed(reason);
 }
@@ -1207,7 +1212,7 @@ bool TAutoJobProcess::keepPlateAside() {
     if (quiet) platform::showMessages(quiet->take());
     if (!kept.ok) {
         layoutFailure_ = text(kTextPlateNotKept).arg(plate);
-        AddStatusLine(QStringLiteral("FEHLER! ") + layoutFailure_);
+        if (!unattendedRun_) AddStatusLine(QStringLiteral("FEHLER! ") + layoutFailure_);
         return false;
     }
     if (!kept.path.isEmpty()) {
@@ -1230,9 +1235,7 @@ bool TAutoJobProcess::LoadLayout() {
     QString name = LayoutName;
     name.replace(u'\\', u'/');
     if (name.split(u'/').contains(QStringLiteral(".."))) {
-        platform::showMessage(text(labels::kTextAutoJobBadLayoutName).arg(LayoutName),
-                              text(labels::kTextAutoJobCaption), platform::PromptIcon::Error);
-        AddStatusLine(QStringLiteral("FEHLER! ") + text(labels::kTextAutoJobBadLayoutName).arg(LayoutName));
+        badLayoutName();
         return false;
     }
     QString path;
@@ -1242,9 +1245,7 @@ bool TAutoJobProcess::LoadLayout() {
         path = platform::nativePath(LayoutName);
     } else {
         // A relative path would be taken from wherever the program happens to run.
-        const QString message = text(labels::kTextAutoJobBadLayoutName).arg(LayoutName);
-        platform::showMessage(message, text(labels::kTextAutoJobCaption), platform::PromptIcon::Error);
-        AddStatusLine(QStringLiteral("FEHLER! ") + message);
+        badLayoutName();
         return false;
     }
     if (!loadLayoutFile(path.left(255))) return false;
@@ -1254,13 +1255,19 @@ bool TAutoJobProcess::LoadLayout() {
     const QString printer = jobPrinterName(*CurrentJob);
     if (unattendedRun_ && !printer.isEmpty() && !SelectJobPrinter()) {
         layoutFailure_ = text(labels::kTextAutoJobPrinterMissing).arg(printer, LayoutName);
-        AddStatusLine(QStringLiteral("FEHLER! ") + layoutFailure_);
         return false;
     }
     RestoreJobPrinter();
     // The table a layout carries is not used.
     ClearTextTable(false);
     return true;
+}
+
+void TAutoJobProcess::badLayoutName() {
+    const QString message = text(labels::kTextAutoJobBadLayoutName).arg(LayoutName);
+    // Unattended, the message becomes the reason of the job filed; said there alone.
+    platform::showMessage(message, text(labels::kTextAutoJobCaption), platform::PromptIcon::Error);
+    if (!unattendedRun_) AddStatusLine(QStringLiteral("FEHLER! ") + message);
 }
 
 bool TAutoJobProcess::loadLayoutFile(const QString& path) {

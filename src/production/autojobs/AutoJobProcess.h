@@ -279,6 +279,8 @@ class TAutoJobProcess {
     // The bytes that printed of the pending job held, when a stopped program handed it over (none
     // known): the file as it lies, to its end line; nothing when it cannot be read now.
     std::optional<QByteArray> pendingBytes(bool& more);
+    // The layout name climbs out of its folder or is relative: said, and the run stops.
+    void badLayoutName();
     // The layout file at path into the current job; unattended, why it was not read is layoutFailure_.
     bool loadLayoutFile(const QString& path);
     // The top-left square of the loaded layout's stored preview on the window colour.

@@ -230,6 +230,51 @@ TEST_F(AutoJobOutcomesTest, EachInputEndsInItsOneOutcomeWithItsOwnWords) {
     }
 }
 
+// A job that fails unattended is said once, where it is filed into "Error" with its reason: no
+// "FEHLER!" line says that reason before, whatever stopped it (its bytes, a line, its layout).
+TEST_F(AutoJobOutcomesTest, AFailedJobSaysItsReasonOnceWhereItIsFiled) {
+    QByteArray utf16(reinterpret_cast<const char*>(u":#layoutfile plate.bxf;\r\n:#print;\r\n:#eof;\r\n"),
+                     2 * 40);
+    const struct {
+        const char* input;
+        QByteArray bytes;
+    } cases[] = {
+        {"no auto-job file", "just some text\r\n"},
+        {"a job saved as UTF-16", utf16},
+        {"a copies line that is no number", ":#layoutfile plate.bxf;\r\n:#copies x;\r\n:#print;\r\n:#eof;\r\n"},
+        {"nothing printed", ":#layoutfile plate.bxf;\r\n:#eof;\r\n"},
+        {"a missing layout", ":#layoutfile none.bxf;\r\n:#print;\r\n:#eof;\r\n"},
+        {"a layout name that climbs out", ":#layoutfile ../plate.bxf;\r\n:#print;\r\n:#eof;\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        restart();
+        AutoJobProcessor->QuietMs = 0; // a file without its end line is judged at the next look
+        said.clear();
+        recordSaid();
+        writeBytes(watched(QStringLiteral("f.vpj")), c.bytes);
+        auto logic = std::make_unique<AutoJobWindowLogic>(fakeTimer());
+        logic->ToggleFolderWatch();
+        for (int look = 0; look < 2; ++look)
+            logic->TimerStep();
+        ASSERT_EQ(AutoJobProcessor->FailedFiles(), 1);
+        const QStringList lines = AutoJobProcessor->StatusLines();
+        const QString filed = GetLanguageText(labels::kTextAutoJobMovedToError).arg(QString::fromLatin1(kStamp) + "f.vpj", QString());
+        const auto at = std::find_if(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(filed); });
+        ASSERT_NE(at, lines.end()) << lines.join(u'\n').toStdString();
+        const QString reason = at->mid(filed.size()).section(QStringLiteral(" \u2013 "), 0, 0);
+        ASSERT_FALSE(reason.isEmpty());
+        for (const QString& line : said + lines)
+            EXPECT_FALSE(line.startsWith(QStringLiteral("FEHLER!")))
+                << line.toStdString() << "\n" << said.join(u'\n').toStdString();
+        EXPECT_EQ(lines.filter(reason).size(), 2) << "the filing line and the summary alone: "
+                                                  << lines.join(u'\n').toStdString();
+        logic.reset();
+        QDir(ProgramOptions->DirAutoJob).removeRecursively();
+        QDir().mkpath(ProgramOptions->DirAutoJob);
+    }
+}
+
 // A printed job whose filing fails says so once, with the system's reason, and
 // lies under its hidden name until a later look files it.
 TEST_F(AutoJobOutcomesTest, APrintedJobWhoseFilingFailsSaysSoOnceAndIsFiledLater) {

@@ -180,23 +180,20 @@ TEST_F(AutoJobProcessTest, LayoutNames) {
         // Unattended, nothing is asked: the file goes to "Error" and the reader's message to the list.
         EXPECT_FALSE(QFileInfo::exists(watched(QStringLiteral("l.vpj"))));
         EXPECT_TRUE(prompts->asked().empty());
-        const QStringList errors = AutoJobProcessor->StatusLines().filter(QStringLiteral("FEHLER! "));
-        if (c.message == labels::kTextAutoJobLayoutNotLoaded) {
-            // A layout that is not there is said once, where the job is filed, with the reader's reason.
-            const QString said = GetLanguageText(c.message).arg(c.name) + QStringLiteral(" – ") +
-                                 language::systemErrorText(ENOENT);
-            const QString summary = GetLanguageText(labels::kTextAutoJobFailedSummary).section(u'%', 0, 0);
-            QStringList saying;
-            for (const QString& line : AutoJobProcessor->StatusLines())
-                if (line.contains(c.name) && !line.startsWith(summary)) saying << line;
-            EXPECT_EQ(saying.size(), 1) << saying.join(u'\n').toStdString();
-            EXPECT_TRUE(saying.join(u'\n').contains(said)) << saying.join(u'\n').toStdString();
-            continue;
-        }
-        ASSERT_FALSE(errors.isEmpty());
-        if (c.message)
-            EXPECT_TRUE(errors.join(u'\n').contains(GetLanguageText(c.message).section(u'%', 0, 0)))
-                << errors.join(u'\n').toStdString();
+        // A layout that may not or cannot be read is said once, where the job is filed, with its reason.
+        const QString summary = GetLanguageText(labels::kTextAutoJobFailedSummary).section(u'%', 0, 0);
+        QStringList saying;
+        for (const QString& line : AutoJobProcessor->StatusLines())
+            if (line.contains(c.name) && !line.startsWith(summary)) saying << line;
+        EXPECT_EQ(saying.size(), 1) << saying.join(u'\n').toStdString();
+        const QString filed = GetLanguageText(labels::kTextAutoJobMovedToError).section(u'%', 0, 0);
+        EXPECT_TRUE(saying.join(u'\n').startsWith(filed)) << saying.join(u'\n').toStdString();
+        EXPECT_TRUE(AutoJobProcessor->StatusLines().filter(QStringLiteral("FEHLER! ")).isEmpty());
+        const QString said = c.message == labels::kTextAutoJobLayoutNotLoaded
+                                 ? GetLanguageText(c.message).arg(c.name) + QStringLiteral(" – ") +
+                                       language::systemErrorText(ENOENT)
+                                 : GetLanguageText(c.message).section(u'%', 0, 0);
+        EXPECT_TRUE(saying.join(u'\n').contains(said)) << saying.join(u'\n').toStdString();
     }
     EXPECT_EQ(QDir(ProgramOptions->DirAutoJob + QStringLiteral("/Error"))
                   .entryList({QStringLiteral("*.vpj")}, QDir::Files)

@@ -188,12 +188,26 @@ inline void judgeWaits(const std::vector<Session>& sessions,
         }
 }
 
+// A job filed with its reason says that reason in the filing line alone.
+inline void judgeReasonsSaidOnce(const QStringList& status, const std::function<void(char, const QString&)>& fail) {
+    const QString lead = QStringLiteral("FEHLER! ");
+    for (const QString& line : status) {
+        const QString reason = line.startsWith(lead) ? line.mid(lead.size()) : QString();
+        if (reason.trimmed().isEmpty() || kindOf(line) != Said::Other) continue;
+        for (const QString& filed : status)
+            if (filed != line && (kindOf(filed) == Said::Error || kindOf(filed) == Said::NotFiled) &&
+                filed.contains(reason))
+                fail('D', QStringLiteral("\"") + line + QStringLiteral("\" and again in \"") + filed + u'"');
+    }
+}
+
 // Calls fail(mark, what) for each thing said that is not the outcome:
 // F a "FEHLER!" line where no job failed, was refused or waits to be filed;
 // C a failure counted where no file lies in "Error", or one there not counted;
 // E a job said moved into "Error" that does not lie there;
 // O words of another outcome than the one job's own at the end;
 // S a waiting, refusal, filing or failure line said twice;
+// D a failure's reason said in a "FEHLER!" line and again where its job is filed;
 // K, A as judgeWaits says.
 inline void judgeWords(const std::vector<Session>& sessions, bool allWatched,
                        const std::function<void(char, const QString&)>& fail) {
@@ -202,6 +216,7 @@ inline void judgeWords(const std::vector<Session>& sessions, bool allWatched,
     int counted = 0, saidInError = 0;
     for (const Session& s : sessions) {
         counted += s.failed;
+        judgeReasonsSaidOnce(s.status, fail);
         std::map<QString, int> lines;
         for (const QString& line : s.status) {
             const Said kind = kindOf(line);

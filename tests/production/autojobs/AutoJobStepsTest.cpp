@@ -892,7 +892,8 @@ void AutoJobStepsTest::stepTable(const World& world, const std::vector<Column>& 
               "or said,\n"
            << "F a \"FEHLER!\" line where no job failed, C a count without its file in \"Error\" or the "
               "reverse,\n"
-           << "E said moved into \"Error\" and not there, O words of another outcome, S said twice):\n     ";
+           << "E said moved into \"Error\" and not there, O words of another outcome, S said twice,\n"
+           << "D a failure's reason said before its filing line says it):\n     ";
     for (const Column& c : columns)
         report << ' ' << c.name;
     report << '\n';

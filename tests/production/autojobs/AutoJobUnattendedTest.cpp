@@ -41,6 +41,16 @@ class AutoJobUnattendedTest : public autojobtest::AutoJobFixture {
         return rows;
     }
     int statusCount(const QString& line) const { return int(AutoJobProcessor->StatusLines().count(line)); }
+    // The lines that say what (the failure count left aside): one, that files the job into "Error".
+    static void saidOnceWhereFiled(const QString& what) {
+        const QString summary = GetLanguageText(labels::kTextAutoJobFailedSummary).section(u'%', 0, 0);
+        QStringList saying;
+        for (const QString& line : AutoJobProcessor->StatusLines())
+            if (line.contains(what) && !line.startsWith(summary)) saying << line;
+        ASSERT_EQ(saying.size(), 1) << saying.join(u'\n').toStdString();
+        EXPECT_TRUE(saying.first().startsWith(GetLanguageText(labels::kTextAutoJobMovedToError).section(u'%', 0, 0)))
+            << saying.first().toStdString();
+    }
 };
 
 TEST_F(AutoJobUnattendedTest, AWatchedFileWhoseOutputWouldAskFailsWithItsReasonAndNoDialog) {
@@ -52,10 +62,7 @@ TEST_F(AutoJobUnattendedTest, AWatchedFileWhoseOutputWouldAskFailsWithItsReasonA
     logic.TimerStep();
     EXPECT_TRUE(prompts->fileChoices().empty()) << "no save dialog waits for a person";
     EXPECT_TRUE(prompts->asked().empty());
-    EXPECT_EQ(
-        statusCount(QStringLiteral("FEHLER! ") +
-                    GetLanguageText(labels::kTextUnattendedChooser).arg(QStringLiteral("*.plt (*.plt)"))),
-        1);
+    saidOnceWhereFiled(GetLanguageText(labels::kTextUnattendedChooser).arg(QStringLiteral("*.plt (*.plt)")));
     EXPECT_FALSE(QFileInfo::exists(watched(QStringLiteral("print.plt"))));
     // Nothing printed, so nothing archived: the file waits in "Error" with its reason.
     EXPECT_FALSE(QFileInfo::exists(watched(QStringLiteral("m.vpj"))));
@@ -68,24 +75,27 @@ TEST_F(AutoJobUnattendedTest, AWatchedFileThatFailsShowsNoBoxAndItsReasonOnce) {
     const struct {
         const char* name;
         QStringList lines;
+        QString reason;
     } cases[] = {
-        {"copies.vpj", {":#layoutfile plate.bxf;", ":#copies5x;", ":#print;", ":#eof;"}},
-        {"layout.vpj", {":#layoutfile nothere.bxf;", ":#print;", ":#eof;"}},
+        {"copies.vpj",
+         {":#layoutfile plate.bxf;", ":#copies5x;", ":#print;", ":#eof;"},
+         GetLanguageText(labels::kTextAutoJobNotANumber).arg(2).arg(QStringLiteral("5x"))},
+        {"layout.vpj",
+         {":#layoutfile nothere.bxf;", ":#print;", ":#eof;"},
+         GetLanguageText(labels::kTextAutoJobLayoutNotLoaded).arg(QStringLiteral("nothere.bxf"))},
     };
+    logic.ToggleFolderWatch();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString name = QString::fromLatin1(c.name);
         writeJob(name, c.lines);
-        logic.ToggleFolderWatch();
         logic.TimerStep();
         QFile::remove(watched(name));
         EXPECT_TRUE(prompts->asked().empty());
         EXPECT_TRUE(printed.empty());
-        QStringList errors;
-        for (const QString& line : AutoJobProcessor->StatusLines())
-            if (line.startsWith(QStringLiteral("FEHLER! "))) errors << line;
-        ASSERT_FALSE(errors.isEmpty());
-        EXPECT_EQ(errors.removeDuplicates(), 0) << errors.join(u'\n').toStdString();
+        EXPECT_TRUE(AutoJobProcessor->StatusLines().filter(QStringLiteral("FEHLER! ")).isEmpty())
+            << AutoJobProcessor->StatusLines().join(u'\n').toStdString();
+        saidOnceWhereFiled(c.reason);
     }
 }
 
