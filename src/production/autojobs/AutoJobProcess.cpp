@@ -154,6 +154,18 @@ QString text(uint32_t id) {
     return GetLanguageText(id);
 }
 
+// The run's own lines, kept in the protocol by their fixed leads.
+constexpr uint32_t kTextJobStarts = 55155;
+constexpr uint32_t kTextJobName = 55156;
+constexpr uint32_t kTextNoEndLine = 55160;
+constexpr uint32_t kTextLayoutUsed = 55161;
+constexpr uint32_t kTextCopies = 55162;
+constexpr uint32_t kTextNotPrinted = 55163;
+constexpr uint32_t kTextLabelsPrinted = 55164;
+constexpr uint32_t kTextPrintEnded = 55165;
+constexpr uint32_t kTextLayoutNotSaved = 55166;
+constexpr uint32_t kTextLayoutNotLoaded = 55167;
+
 // Why an unattended run refuses a file in state; keywords: the file holds ":#" at all; utf16: it
 // is UTF-16 text, whole or not.
 uint32_t refusedStateText(labels::AutoJobFileState state, bool keywords, bool utf16) {
@@ -189,13 +201,13 @@ class TAutoJobProcess::Run {
         QString line;
         while (line != QLatin1String(":#eof;")) {
             if (!next(line)) {
-                p_.AddStatusLine(QStringLiteral("Warnung: Dateiende ohne \":#eof;\" erreicht"));
+                p_.AddStatusText({kTextNoEndLine});
                 break;
             }
             if (!steps(line))
                 return waitText_ ? TAutoJobProcess::Outcome::Waits : TAutoJobProcess::Outcome::Failed;
             if (ended_) {
-                p_.AddStatusLine(QStringLiteral("Warnung: Dateiende ohne \":#eof;\" erreicht"));
+                p_.AddStatusText({kTextNoEndLine});
                 break;
             }
         }
@@ -237,18 +249,18 @@ class TAutoJobProcess::Run {
     }
 
     // Nothing is asked on an unattended route: the line that files the job says why, once.
-    bool fail(const QString& message) {
-        reason_ = message;
+    bool fail(labels::StatusLine said) {
+        reason_ = said.stored();
         if (!noArchive_) return false;
-        p_.AddStatusLine(QStringLiteral("FEHLER! ") + message);
-        platform::showMessage(message, text(labels::kTextAutoJobCaption), platform::PromptIcon::Error);
+        said.error = true;
+        p_.AddStatusText(said);
+        platform::showMessage(reason_, text(labels::kTextAutoJobCaption), platform::PromptIcon::Error);
         return false;
     }
 
     bool badNumber(const QString& value) {
-        return fail(text(noArchive_ ? labels::kTextAutoJobBadNumber : labels::kTextAutoJobNotANumber)
-                        .arg(at_)
-                        .arg(value));
+        return fail({noArchive_ ? labels::kTextAutoJobBadNumber : labels::kTextAutoJobNotANumber,
+                     {QString::number(at_), value}});
     }
 
     // Steps a to h on one line; false when the file stops here.
@@ -271,8 +283,7 @@ class TAutoJobProcess::Run {
                               : p_.layoutFailure_;
                 return false;
             }
-            p_.AddStatusLine(QStringLiteral("Verwendetes Layout: ") +
-                             QFileInfo(platform::nativePath(CurrentJob->FileName)).fileName());
+            p_.AddStatusText({kTextLayoutUsed, {QFileInfo(platform::nativePath(CurrentJob->FileName)).fileName()}});
             p_.takePreview();
         }
         if (line.contains(QLatin1String(":#separator"))) {
@@ -303,7 +314,7 @@ class TAutoJobProcess::Run {
             const std::optional<int32_t> copies = decimal(line);
             if (!copies || *copies < 0) return badNumber(line);
             ProgramOptions->Copies = *copies;
-            p_.AddStatusLine(QStringLiteral("Anzahl Kopien: ") + line);
+            p_.AddStatusText({kTextCopies, {line}});
         }
         if (line.contains(QLatin1String(":#print"))) {
             if (!print()) return false;
@@ -381,7 +392,7 @@ class TAutoJobProcess::Run {
                 reason_ = labels::folderFileReason(why);
                 return false;
             }
-            return fail(text(labels::kTextAutoJobNoJournal).arg(TAutoJobProcess::journalPath()));
+            return fail({labels::kTextAutoJobNoJournal, {TAutoJobProcess::journalPath()}});
         }
         const int32_t counterBefore = CurrentJob->PrintedCounter;
         const qsizetype linesBefore = p_.status_.size();
@@ -403,25 +414,22 @@ class TAutoJobProcess::Run {
             return false;
         }
         if (!completed) {
-            if (!noArchive_) return fail(text(labels::kTextAutoJobOutputFailed).arg(at_));
+            if (!noArchive_) return fail({labels::kTextAutoJobOutputFailed, {QString::number(at_)}});
             // Nothing printed: the file stays for another try and is not archived.
-            p_.AddStatusLine(QStringLiteral("Druck nicht ausgeführt! Die Datei bleibt im Verzeichnis."));
+            p_.AddStatusText({kTextNotPrinted});
             return false;
         }
         ++prints_;
         printedEntries_.insert(entry_);
         p_.archived_ = false;
-        p_.AddStatusLine(QStringLiteral("Anzahl gedruckter Etiketten: ") +
-                         QString::number(CurrentJob->PrintedCounter));
-        p_.AddStatusLine(QStringLiteral("Druck beendet!"));
+        p_.AddStatusText({kTextLabelsPrinted, {QString::number(CurrentJob->PrintedCounter)}});
+        p_.AddStatusText({kTextPrintEnded});
         p_.showHeldLines();
         if (saveOnPrinting) {
             ClearTextTable(true);
             // Only a layout of the layout folder is written back.
             if (!sameOrInside(CurrentJob->FileName, ProgramOptions->DirJobs)) {
-                p_.AddStatusLine(
-                    QStringLiteral("Layout liegt nicht im Jobverzeichnis und wird nicht gespeichert: ") +
-                    CurrentJob->FileName);
+                p_.AddStatusText({kTextLayoutNotSaved, {CurrentJob->FileName}});
             } else if (CurrentJob->SaveJob() && ProgramOptions->SaveBackup) {
                 CurrentJob->SaveBackup();
             }
@@ -1147,8 +1155,8 @@ void TAutoJobProcess::announceRun(bool noArchive, bool announce) {
     }
     if (announce) {
         ClearStatusLines();
-        AddStatusLine(QStringLiteral("Druckjob wird gestartet ..."));
-        AddStatusLine(QStringLiteral("Jobname: ") + JobFileName);
+        AddStatusText({kTextJobStarts});
+        AddStatusText({kTextJobName, {JobFileName}});
     }
     if (!SourceLine.isEmpty()) AddStatusLine(SourceLine);
 }
@@ -1212,7 +1220,7 @@ bool TAutoJobProcess::keepPlateAside() {
     if (quiet) platform::showMessages(quiet->take());
     if (!kept.ok) {
         layoutFailure_ = text(kTextPlateNotKept).arg(plate);
-        if (!unattendedRun_) AddStatusLine(QStringLiteral("FEHLER! ") + layoutFailure_);
+        if (!unattendedRun_) AddStatusText({kTextPlateNotKept, {plate}, true});
         return false;
     }
     if (!kept.path.isEmpty()) {
@@ -1267,14 +1275,14 @@ void TAutoJobProcess::badLayoutName() {
     const QString message = text(labels::kTextAutoJobBadLayoutName).arg(LayoutName);
     // Unattended, the message becomes the reason of the job filed; said there alone.
     platform::showMessage(message, text(labels::kTextAutoJobCaption), platform::PromptIcon::Error);
-    if (!unattendedRun_) AddStatusLine(QStringLiteral("FEHLER! ") + message);
+    if (!unattendedRun_) AddStatusText({labels::kTextAutoJobBadLayoutName, {LayoutName}, true});
 }
 
 bool TAutoJobProcess::loadLayoutFile(const QString& path) {
     // The reader shows why a missing or damaged layout could not be read.
     if (!unattendedRun_) {
         if (CurrentJob->LoadJob(path)) return true;
-        AddStatusLine(QStringLiteral("FEHLER! Layout kann nicht geladen werden: ") + LayoutName);
+        AddStatusText({kTextLayoutNotLoaded, {LayoutName}});
         return false;
     }
     // Unattended, why it was not read is the job's reason, said once where the job is filed.
@@ -1354,9 +1362,7 @@ bool TAutoJobProcess::moveToArchive(const QString& stamp) {
     }
     moved_ = true;
     if (filed.kind == Filed::ChangeLost)
-        AddStatusLine(QStringLiteral("FEHLER! ") +
-                      text(language::kTextFileNotWritten)
-                          .arg(errorFolder() + u'/' + stamp + u' ' + JobFileName, filed.why));
+        AddStatusText({language::kTextFileNotWritten, {errorFolder() + u'/' + stamp + u' ' + JobFileName, filed.why}, true});
     if (filed.kind == Filed::Changed) fileChanged(filed.from);
     return true;
 }
@@ -1380,9 +1386,7 @@ void TAutoJobProcess::notFiled(const labels::AutoJobFolder::FiledPrinted& filed,
         keepUnfiled(text(labels::kTextAutoJobPrinted), archiveFolder(), filed.why, filed.from);
         return;
     }
-    AddStatusLine(QStringLiteral("FEHLER! ") +
-                  text(language::kTextFileNotWritten)
-                      .arg(archiveFolder() + u'/' + stamp + u' ' + JobFileName, filed.why));
+    AddStatusText({language::kTextFileNotWritten, {archiveFolder() + u'/' + stamp + u' ' + JobFileName, filed.why}, true});
 }
 
 QString TAutoJobProcess::ArchiveJobFile() {
@@ -1394,9 +1398,11 @@ QString TAutoJobProcess::ArchiveJobFile() {
     QString saved, failed;
     // Not whole in "Printed": said with its reason, and the run learns why.
     const auto notWritten = [this, &failed](const QString& name, const QString& reason) {
-        failed = text(language::kTextFileNotWritten)
-                     .arg(name, reason.isEmpty() ? text(language::kTextNotPlaced) : reason);
-        AddStatusLine(QStringLiteral("FEHLER! ") + failed);
+        labels::StatusLine said{language::kTextFileNotWritten,
+                                {name, reason.isEmpty() ? text(language::kTextNotPlaced) : reason}};
+        failed = said.stored();
+        said.error = true;
+        AddStatusText(said);
     };
     if (ProgramOptions->AutoJobCreateJobFile) {
         platform::FileWriteWatch files;

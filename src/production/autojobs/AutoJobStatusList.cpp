@@ -9,7 +9,10 @@ namespace labels {
 
 QString StatusLine::stored() const {
     QString text = said;
-    if (id) {
+    // The protocol keeps its fixed leads as they stand; the window says them in the chosen language.
+    if (const QString lead = protocolLead(id); !lead.isNull()) {
+        text = lead + values.join(QString());
+    } else if (id) {
         // A reason said in another language before a switch follows the choice with the line.
         QStringList shown;
         for (const QString& value : values)

@@ -16,7 +16,8 @@
 namespace labels {
 
 struct StatusLine {
-    uint32_t id = 0;    // the language text; 0: the line is `said` as it stands
+    uint32_t id = 0;    // the language text; 0: the line is `said` as it stands. A text with a fixed
+                        // lead ("Jobname: ") is stored as that lead and its values.
     QStringList values; // its %1, %2, …; a language text among them follows the choice too
     bool error = false; // led by "FEHLER! "
     QString said;

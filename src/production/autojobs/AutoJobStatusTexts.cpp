@@ -182,6 +182,12 @@ QString filledText(const QString& text, const QStringList& values) {
     return withValues(text, numbered);
 }
 
+QString protocolLead(uint32_t id) {
+    for (const StatusText& t : kStatusTexts)
+        if (t.id == id) return QString::fromUtf16(t.stored);
+    return QString();
+}
+
 QString shownStatusLine(const QString& stored) {
     Others others;
     return shownLine(stored, others);

@@ -8,10 +8,13 @@
 // anything else shows as it stands.
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 
 namespace labels {
 
 QString shownStatusLine(const QString& stored);
+// The fixed lead a status text keeps in the protocol ("Jobname: "); null for a text that has none.
+QString protocolLead(uint32_t id);
 // text with %1 … %9 taken from values in one pass: a value that holds "%2" stays as it is.
 QString filledText(const QString& text, const QStringList& values);
 QStringList shownStatusLines(const QStringList& stored);

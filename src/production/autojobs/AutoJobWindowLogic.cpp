@@ -262,7 +262,7 @@ void AutoJobWindowLogic::StopProcessing(bool tell) {
     releaseFolderWhenIdle();
     if (lost == 0) return;
     const QString line = GetLanguageText(kTextAutoJobReceivedLost).arg(lost);
-    processor().AddStatusLine(QStringLiteral("FEHLER! ") + line);
+    processor().AddStatusText({kTextAutoJobReceivedLost, {QString::number(lost)}, true});
     if (tell)
         platform::showMessage(line, GetLanguageText(kTextAutoJobCaption), platform::PromptIcon::Warning);
     else
@@ -311,7 +311,7 @@ bool AutoJobWindowLogic::fileReceivedJob(const QByteArray& bytes, const QString&
     const QByteArray said = (QLatin1String(kSerialJobName) + QStringLiteral(": ") + reason + u'\n').toUtf8();
     p.Folder().placeNew(AutoJobFolder::kError, QFile::encodeName(QFileInfo(name).completeBaseName()),
                         ".reason.txt", said, why, false);
-    p.AddStatusLine(GetLanguageText(kTextAutoJobMovedToError).arg(name, reason));
+    p.AddStatusText({kTextAutoJobMovedToError, {name, reason}});
     p.CountFailure(QLatin1String(kSerialJobName), reason);
     return true;
 }
@@ -427,9 +427,8 @@ void AutoJobWindowLogic::serialBytesArrived() {
     // Everything is taken out of the port at once, so no byte waits unseen.
     frames_.add(serial_->ReadString());
     if (frames_.takeRefusal()) {
-        processor().AddStatusLine(QStringLiteral("FEHLER! ") +
-                                  GetLanguageText(kTextAutoJobSerialTooLarge)
-                                      .arg(TAutoJobProcess::kMaxFileBytes / (1024 * 1024)));
+        processor().AddStatusText(
+            {kTextAutoJobSerialTooLarge, {QString::number(TAutoJobProcess::kMaxFileBytes / (1024 * 1024))}, true});
     }
     if (!serialBusy_) examineSerialBytes();
 }
@@ -512,12 +511,11 @@ void AutoJobWindowLogic::runHeldSerialJobs() {
             stuck = true;
             const QString reason = why ? labels::folderFileReason(why)
                                        : p.StandingLine(QLatin1String(TAutoJobProcess::kFolderKey));
-            const QString line = GetLanguageText(kTextAutoJobSerialHeld).arg(reason);
             for (HeldJob& held : heldJobs_) {
                 if (held.said) continue;
                 held.said = true;
                 held.reason = reason;
-                p.AddStatusLine(line);
+                p.AddStatusText({kTextAutoJobSerialHeld, {reason}});
             }
             break;
         }

@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <cerrno>
+#include <tuple>
+#include <utility>
 
 #include "AutoJobFixture.h"
 #include "core/CodePage.h"
@@ -23,6 +26,7 @@
 #include "production/autojobs/ReadScanDlg.h"
 #include "language/LanguageText.h"
 #include "language/LanguageTextIn.h"
+#include "platform/DurableFiles.h"
 #include "platform/Folders.h"
 #include "support/ShownTexts.h"
 #include "support/TestFiles.h"
@@ -153,6 +157,56 @@ TEST_F(AutoJobLanguageTest, AfterASwitchTheWholeListSpeaksTheNewLanguage) {
     EXPECT_EQ(window.StatusMemo->toPlainText(),
               labels::shownStatusLines(AutoJobProcessor->StatusLines()).join(u'\n'));
     EXPECT_FALSE(window.StatusMemo->toPlainText().contains(lead));
+}
+
+// A switch says every line of the list as if it had been said in the new language from the start:
+// the run's own lines, a job filed into "Error", an attended run's error, a file that is not
+// complete, a job that waits for room past the program's own size limit (a limit no longer in
+// force when the list is shown), and the summary.
+TEST_F(AutoJobLanguageTest, ASwitchSaysEveryLineAsTheNewLanguageWould) {
+    const auto session = [this](int said, int shown) {
+        chooseLanguage(said);
+        QDir(ProgramOptions->DirAutoJob).removeRecursively();
+        QDir().mkpath(ProgramOptions->DirAutoJob);
+        restart();
+        AutoJobProcessor->hooks().elapsedMs = [] { return qint64(0); };
+        AutoJobProcessor->hooks().runOutput = [this] {
+            if (AutoJobProcessor->JobFileName != QStringLiteral("n.vpj")) return record();
+            platform::FileWriteResult full;
+            full.failed = platform::FileWriteResult::Step::Write;
+            full.error = EFBIG;
+            full.path = ProgramOptions->DirAutoJob + QStringLiteral("/out/n.pdf");
+            platform::reportFileWrite(full);
+            return false;
+        };
+        const QDateTime t0 = QDateTime::currentDateTime().addSecs(-100);
+        int age = 0;
+        for (const auto& [name, copies, end] :
+             {std::tuple{"a.vpj", ":#copies2;", ":#eof;"}, std::tuple{"b.vpj", ":#copies5x;", ":#eof;"},
+              std::tuple{"w.vpj", ":#copies1;", ""}, std::tuple{"n.vpj", ":#copies1;", ":#eof;"}}) {
+            QFile f(writeJob(QString::fromLatin1(name), {":#layoutfile plate.bxf;", QString::fromLatin1(copies),
+                                                         ":#textdata;", "x", ":#enddata;", ":#print;",
+                                                         QString::fromLatin1(end)}));
+            EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+            EXPECT_TRUE(f.setFileTime(t0.addSecs(2 * age++), QFileDevice::FileModificationTime));
+        }
+        {
+            const testsupport::FileSizeLimit limit(4096);
+            watchSteps(4);
+        }
+        writeJob(QStringLiteral("m.vpj"), {":#layoutfile plate.bxf;", ":#copies7y;", ":#print;", ":#eof;"});
+        run(QStringLiteral("m.vpj"), true);
+        chooseLanguage(shown);
+        return labels::shownStatusLines(AutoJobProcessor->StatusLines());
+    };
+    for (const auto& [from, to] : {std::pair{language::kGerman, language::kEnglish},
+                                   std::pair{language::kEnglish, language::kGerman}}) {
+        SCOPED_TRACE(testing::Message() << from << " to " << to);
+        const QStringList switched = session(from, to);
+        const QStringList straight = session(to, to);
+        EXPECT_EQ(switched.join(u'\n').toStdString(), straight.join(u'\n').toStdString());
+        EXPECT_GE(straight.size(), 9) << straight.join(u'\n').toStdString();
+    }
 }
 
 TEST_F(AutoJobLanguageTest, ALiveSwitchLeavesNoGermanDesignTextInTheProductionWindows) {
