@@ -38,6 +38,12 @@ class LanguageReader {
         return ini_->readString(kSection, key);
     }
 
+    QStringList keys() {
+        if (path_.isEmpty()) return {};
+        if (!ini_) parse();
+        return ini_->keys(kSection);
+    }
+
     // The parse of the reader this one replaces, taken when it read the same file the same way.
     void takeParseOf(LanguageReader& before) {
         if (!before.ini_ || before.path_ != path_ || before.encoding_ != encoding_) return;
@@ -137,12 +143,29 @@ uint64_t languageTextsGeneration() {
     return generation;
 }
 
-QString languageTextIn(int index, uint32_t id) {
-    if (index < 0 || index >= kLanguageCount) return QString();
+namespace {
+LanguageReader& readerOf(int index) {
     LanguageReader& reader = state().each[size_t(index)];
     if (reader.path().isEmpty())
         reader = LanguageReader(languageFilePath(languageFileName(index)), fileEncoding(index));
-    return reader.read(QString::number(id));
+    return reader;
+}
+} // namespace
+
+QString languageTextIn(int index, uint32_t id) {
+    if (index < 0 || index >= kLanguageCount) return QString();
+    return readerOf(index).read(QString::number(id));
+}
+
+std::vector<uint32_t> languageTextIds(int index) {
+    if (index < 0 || index >= kLanguageCount) return {};
+    std::vector<uint32_t> ids;
+    for (const QString& key : readerOf(index).keys()) {
+        bool number = false;
+        const uint32_t id = key.trimmed().toUInt(&number);
+        if (number) ids.push_back(id);
+    }
+    return ids;
 }
 
 } // namespace language

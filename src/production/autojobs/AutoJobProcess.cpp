@@ -528,7 +528,8 @@ void TAutoJobProcess::AddStatusText(const labels::StatusLine& line) {
 
 void TAutoJobProcess::ClearStatusLines() {
     status_.clear();
-    list_.forgetAllBut(status_);
+    // A run that then waits puts the lines before it back: they are forgotten once it has ended.
+    if (!running_) list_.forgetAllBut(status_);
     statusChanged();
 }
 
@@ -559,9 +560,14 @@ void TAutoJobProcess::endWaits(const std::function<bool(const QString& name)>& e
 labels::StatusLine TAutoJobProcess::failureSummary() const {
     // "Error" is named only while it holds every failed file with its reason.
     if (failedInError_ == failedFiles_)
-        return {labels::kTextAutoJobFailedSummary, {QString::number(failedFiles_), lastFailure_}};
+        return {labels::kTextAutoJobFailedSummary, {QString::number(failedFiles_), lastFailure_}, false, {}, {1},
+                lastFailureLanguage_};
     return {labels::kTextAutoJobFailedSomeInError,
-            {QString::number(failedFiles_), QString::number(failedInError_), lastFailure_}};
+            {QString::number(failedFiles_), QString::number(failedInError_), lastFailure_},
+            false,
+            {},
+            {2},
+            lastFailureLanguage_};
 }
 
 bool TAutoJobProcess::readyToRun(const QString& name, const struct stat& st) {
@@ -660,7 +666,7 @@ void TAutoJobProcess::sayUnlisted(const platform::FolderFileError& why) {
         return;
     }
     stand(QLatin1String(kUnlistedKey),
-          {labels::kTextAutoJobFolderUnlisted, {watchedFolder(), labels::folderFileReason(why)}});
+          {labels::kTextAutoJobFolderUnlisted, {watchedFolder(), labels::folderFileReason(why)}, false, {}, {1}});
 }
 
 void TAutoJobProcess::fileBadName(const QByteArray& name) {
@@ -673,7 +679,7 @@ void TAutoJobProcess::fileBadName(const QByteArray& name) {
         folder_.fileAway(labels::AutoJobFolder::kError, name, name, stampBytes(),
                          (shown + QStringLiteral(": ") + reason + u'\n').toUtf8(), why);
     if (filed) {
-        AddStatusText({labels::kTextAutoJobMovedToError, {QString::fromUtf8(filed->name), reason}});
+        AddStatusText({labels::kTextAutoJobMovedToError, {QString::fromUtf8(filed->name), reason}, false, {}, {1}});
         countFailure(shown, reason, filed->reasonPlaced);
         return;
     }
@@ -735,7 +741,9 @@ bool TAutoJobProcess::failLater(const QString& reason, const QString& why) {
     stand(QLatin1String(kPendingKey) + QFile::decodeName(job->hidden),
           {labels::kTextAutoJobErrorPending,
            {JobFileName, QFileInfo(errorFolder()).fileName(), why, reason, QFile::decodeName(job->hidden)},
-           true});
+           true,
+           {},
+           {2, 3}});
     return true;
 }
 
@@ -797,13 +805,15 @@ void TAutoJobProcess::keepUnfiled(const QString& what, const QString& folder, co
     // Out of its turn at the list, the next look writes it there: said as listed.
     const bool listed = folder_.keep(kept) != labels::AutoJobFolder::Listed::No;
     const QString into = QFileInfo(folder).fileName();
-    labels::StatusLine said{labels::kTextAutoJobUnfiled, {what, into, why, JobFileName}, true};
-    if (!listed)
-        said = {labels::kTextAutoJobUnfiledHeld,
-                {what, into, why, QFileInfo(unfiledListPath()).fileName(), JobFileName},
-                true};
-    else if (kept != JobFileName)
-        said = {labels::kTextAutoJobUnfiledAs, {what, into, why, kept, JobFileName}, true};
+    // The reason it was not filed and the system's are words; the folder and the names are not.
+    labels::StatusLine said{labels::kTextAutoJobUnfiled, {what, into, why, JobFileName}, true, {}, {0, 2}};
+    if (!listed) {
+        said.id = labels::kTextAutoJobUnfiledHeld;
+        said.values = {what, into, why, QFileInfo(unfiledListPath()).fileName(), JobFileName};
+    } else if (kept != JobFileName) {
+        said.id = labels::kTextAutoJobUnfiledAs;
+        said.values = {what, into, why, kept, JobFileName};
+    }
     AddStatusText(said);
     said.error = false;
     const QString line = said.stored();
@@ -845,7 +855,7 @@ std::optional<labels::AutoJobFolder::Filed> TAutoJobProcess::moveIntoError(const
         const std::optional<labels::AutoJobFileMark> now = labels::autoJobMarkOf(besidePath);
         if (now && *now == besideMark) platform::removeFolderFile(besidePath);
     }
-    AddStatusText({labels::kTextAutoJobMovedToError, {QFile::decodeName(filed->name), reason}});
+    AddStatusText({labels::kTextAutoJobMovedToError, {QFile::decodeName(filed->name), reason}, false, {}, {1}});
     return filed;
 }
 
@@ -868,6 +878,7 @@ void TAutoJobProcess::countFailure(const QString& name, const QString& reason, b
     ++failedFiles_;
     if (inError) ++failedInError_;
     lastFailure_ = name + QStringLiteral(": ") + reason;
+    lastFailureLanguage_ = language::languageIndex();
     statusChanged();
 }
 
@@ -890,7 +901,9 @@ bool TAutoJobProcess::TakeFolder() {
         stand(QLatin1String(kFolderKey),
               {taken == Serve::Refused ? labels::kTextAutoJobFolderNotLocked : labels::kTextAutoJobFolderNotServed,
                {folder, reason},
-               true});
+               true,
+               {},
+               {1}});
         return false;
     }
     // Taken: the list no longer says that another program serves it, or why it is not served.
@@ -986,7 +999,7 @@ void TAutoJobProcess::refusedTake(const QString& reason) {
     if (said != refusedSaid_.end() && mark && said->second == *mark) return;
     if (mark) refusedSaid_[JobFileName] = *mark;
     stand(QLatin1String(kWaitsKey) + JobFileName,
-          {0, {}, false, JobFileName + QStringLiteral(": ") + text(labels::kTextAutoJobNotTaken).arg(reason)});
+          {0, {}, false, JobFileName + QStringLiteral(": ") + text(labels::kTextAutoJobNotTaken).arg(reason), {0}});
 }
 
 std::optional<QByteArray> TAutoJobProcess::readJob(const QString& path, const struct stat& st, QString& why) {
@@ -1016,7 +1029,7 @@ TAutoJobProcess::Outcome TAutoJobProcess::runBytes(const std::optional<QByteArra
     const auto refuse = [&](const QString& why) {
         reason = why;
         if (!noArchive) return Outcome::Failed;
-        AddStatusLine(QStringLiteral("FEHLER! ") + reason);
+        AddStatusText({0, {}, true, reason, {0}});
         platform::showMessage(reason, text(labels::kTextAutoJobCaption), platform::PromptIcon::Error);
         return Outcome::Failed;
     };
@@ -1051,7 +1064,7 @@ void TAutoJobProcess::endUnattended(Outcome outcome, QString reason, const QStri
     // The first message of a failed job is said in its reason, where it is filed.
     for (size_t i = outcome == Outcome::Failed ? 1 : 0; i < messages.size(); ++i)
         if (!status_.contains(QStringLiteral("FEHLER! ") + messages[i].text))
-            AddStatusLine(QStringLiteral("FEHLER! ") + messages[i].text);
+            AddStatusText({0, {}, true, messages[i].text, {0}});
     if (outcome != Outcome::Failed) return;
     const auto add = [&reason](const QString& cause) {
         if (cause.isEmpty() || reason.contains(cause)) return;
@@ -1081,7 +1094,10 @@ void TAutoJobProcess::waitUnderName(const QStringList& statusBefore) {
         statusChanged();
     }
     // Said once while the list shows it.
-    stand(QLatin1String(kWaitsKey) + JobFileName, {waitText_, QStringList{JobFileName} + waitValues_});
+    // Its cause, the last value, is the system's or the writer's words.
+    const QStringList values = QStringList{JobFileName} + waitValues_;
+    stand(QLatin1String(kWaitsKey) + JobFileName,
+          {waitText_, values, false, {}, values.size() > 1 ? QList<int>{int(values.size()) - 1} : QList<int>{}});
     waitingJob_ = JobFileName;
     // Nothing printed: it waits under its own name, as if never taken.
     folder_.giveBack();
@@ -1183,6 +1199,7 @@ void TAutoJobProcess::endRun(bool noArchive) {
         WaitsToGoBack();
     }
     showHeldLines();
+    list_.forgetAllBut(status_);
     // A plate the run loaded or emptied is the job's: what its printing changed (a counter, the
     // archive's name, the table) is no unsaved work of the user's to keep aside before the next job.
     if ((layoutLoaded_ || plateCleared_) && CurrentJob) CurrentJob->MarkSaved();
@@ -1351,7 +1368,10 @@ bool TAutoJobProcess::moveToArchive(const QString& stamp) {
         filingPending_ = true;
         stand(QLatin1String(kPendingKey) + QFile::decodeName(job->hidden),
               {labels::kTextAutoJobFilingPending,
-               {JobFileName, QFileInfo(archiveFolder()).fileName(), filed.why, QFile::decodeName(job->hidden)}});
+               {JobFileName, QFileInfo(archiveFolder()).fileName(), filed.why, QFile::decodeName(job->hidden)},
+               false,
+               {},
+               {2}});
         return false;
     }
     // Filed now: the line that said it waits to be filed no longer holds.
@@ -1362,7 +1382,11 @@ bool TAutoJobProcess::moveToArchive(const QString& stamp) {
     }
     moved_ = true;
     if (filed.kind == Filed::ChangeLost)
-        AddStatusText({language::kTextFileNotWritten, {errorFolder() + u'/' + stamp + u' ' + JobFileName, filed.why}, true});
+        AddStatusText({language::kTextFileNotWritten,
+                       {errorFolder() + u'/' + stamp + u' ' + JobFileName, filed.why},
+                       true,
+                       {},
+                       {1}});
     if (filed.kind == Filed::Changed) fileChanged(filed.from);
     return true;
 }
@@ -1386,7 +1410,11 @@ void TAutoJobProcess::notFiled(const labels::AutoJobFolder::FiledPrinted& filed,
         keepUnfiled(text(labels::kTextAutoJobPrinted), archiveFolder(), filed.why, filed.from);
         return;
     }
-    AddStatusText({language::kTextFileNotWritten, {archiveFolder() + u'/' + stamp + u' ' + JobFileName, filed.why}, true});
+    AddStatusText({language::kTextFileNotWritten,
+                   {archiveFolder() + u'/' + stamp + u' ' + JobFileName, filed.why},
+                   true,
+                   {},
+                   {1}});
 }
 
 QString TAutoJobProcess::ArchiveJobFile() {
@@ -1399,7 +1427,10 @@ QString TAutoJobProcess::ArchiveJobFile() {
     // Not whole in "Printed": said with its reason, and the run learns why.
     const auto notWritten = [this, &failed](const QString& name, const QString& reason) {
         labels::StatusLine said{language::kTextFileNotWritten,
-                                {name, reason.isEmpty() ? text(language::kTextNotPlaced) : reason}};
+                                {name, reason.isEmpty() ? text(language::kTextNotPlaced) : reason},
+                                false,
+                                {},
+                                {1}};
         failed = said.stored();
         said.error = true;
         AddStatusText(said);

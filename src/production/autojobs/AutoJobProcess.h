@@ -353,6 +353,7 @@ class TAutoJobProcess {
     int failedFiles_ = 0;
     int failedInError_ = 0; // of them, those in "Error" with their reasons
     QString lastFailure_;
+    int lastFailureLanguage_ = -1; // the language its reason was said in
     // The lasting states and the texts of the job lines.
     labels::AutoJobStatusList list_;
     // A job runs that has not printed yet: the window is shown the list as it stood before it.

@@ -1,6 +1,7 @@
 #include "production/autojobs/AutoJobStatusList.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "language/LanguageText.h"
 #include "production/autojobs/AutoJobStatusTexts.h"
@@ -8,25 +9,36 @@
 namespace labels {
 
 QString StatusLine::stored() const {
-    QString text = said;
+    // What was said in another language before a switch follows the choice with the line.
+    const auto shown = [this](const QString& value, int at) {
+        return spoken.contains(at) ? shownSpoken(value, language) : shownStatusLine(value);
+    };
+    QString text = id || !spoken.contains(0) ? said : shownSpoken(said, language);
     // The protocol keeps its fixed leads as they stand; the window says them in the chosen language.
     if (const QString lead = protocolLead(id); !lead.isNull()) {
         text = lead + values.join(QString());
     } else if (id) {
-        // A reason said in another language before a switch follows the choice with the line.
-        QStringList shown;
-        for (const QString& value : values)
-            shown << shownStatusLine(value);
-        text = filledText(GetLanguageText(id), shown);
+        QStringList shownValues;
+        for (qsizetype i = 0; i < values.size(); ++i)
+            shownValues << shown(values[i], int(i));
+        text = filledText(GetLanguageText(id), shownValues);
     }
     return error ? QStringLiteral("FEHLER! ") + text : text;
 }
+
+namespace {
+StatusLine saidNow(StatusLine line) {
+    if (line.language < 0) line.language = language::languageIndex();
+    return line;
+}
+} // namespace
 
 AutoJobStatusList::Lasting::const_iterator AutoJobStatusList::find(const QString& key) const {
     return std::find_if(lasting_.begin(), lasting_.end(), [&key](const auto& s) { return s.first == key; });
 }
 
-bool AutoJobStatusList::stand(const QString& key, const StatusLine& line) {
+bool AutoJobStatusList::stand(const QString& key, StatusLine said) {
+    const StatusLine line = saidNow(std::move(said));
     const auto at = find(key);
     if (at == lasting_.end()) {
         lasting_.emplace_back(key, line);
@@ -63,7 +75,8 @@ QStringList AutoJobStatusList::lasting() const {
     return lines;
 }
 
-QString AutoJobStatusList::remember(const StatusLine& line) {
+QString AutoJobStatusList::remember(StatusLine said) {
+    const StatusLine line = saidNow(std::move(said));
     const QString stored = line.stored();
     said_[stored] = line;
     return stored;

@@ -21,6 +21,10 @@ struct StatusLine {
     QStringList values; // its %1, %2, …; a language text among them follows the choice too
     bool error = false; // led by "FEHLER! "
     QString said;
+    // Values that are words said in a language (a reason, a message), by their place; 0 of a line
+    // without text is `said`. Shown in the chosen language as the texts of that language they are.
+    QList<int> spoken;
+    int language = -1; // the language they were said in; -1: the one chosen when the list keeps the line
     // The line as the list stores it: its fixed lead as the protocol keeps it, its text in the
     // chosen language.
     QString stored() const;
@@ -30,7 +34,7 @@ struct StatusLine {
 class AutoJobStatusList {
   public:
     // The state under key stands with this line (one line per key); true when the list changed.
-    bool stand(const QString& key, const StatusLine& line);
+    bool stand(const QString& key, StatusLine line);
     // The state under key has ended; true when it stood.
     bool end(const QString& key);
     // Ends each state whose key starts with prefix and whose rest ends says so; true when one stood.
@@ -42,7 +46,7 @@ class AutoJobStatusList {
     QStringList lasting() const;
 
     // A job line said by a text: its stored form, said anew in the chosen language by shown().
-    QString remember(const StatusLine& line);
+    QString remember(StatusLine line);
     // The job lines in the chosen language; forget drops what no line holds any more.
     QStringList shown(const QStringList& stored) const;
     void forgetAllBut(const QStringList& stored);

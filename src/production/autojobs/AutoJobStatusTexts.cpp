@@ -1,10 +1,13 @@
 #include "production/autojobs/AutoJobStatusTexts.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QStringView>
 #include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -173,7 +176,68 @@ QString shownLine(const QString& stored, Others& others) {
     return shownWithValues(stored, others);
 }
 
+// Every text of one language's file, found by any four characters of its longest piece without values.
+struct LanguageTexts {
+    std::vector<ValueText> texts;
+    QHash<QString, std::vector<size_t>> byPiece;
+};
+
+const LanguageTexts& textsOf(int language) {
+    static std::map<int, std::pair<uint64_t, LanguageTexts>> made;
+    auto& [generation, texts] = made[language];
+    if (generation == language::languageTextsGeneration() + 1) return texts;
+    texts = LanguageTexts();
+    for (const uint32_t id : language::languageTextIds(language))
+        if (std::optional<ValueText> v = valueText(id, language::languageTextIn(language, id))) {
+            texts.byPiece[v->literal.left(4)].push_back(texts.texts.size());
+            texts.texts.push_back(std::move(*v));
+        }
+    generation = language::languageTextsGeneration() + 1;
+    return texts;
+}
+
+// The text of language that said is whole, in the chosen language; nothing for none. Of two, the first in the file.
+std::optional<QString> spokenText(const QString& said, int language) {
+    const LanguageTexts& all = textsOf(language);
+    std::set<size_t> candidates;
+    for (qsizetype at = 0; at + 4 <= said.size(); ++at) {
+        const auto found = all.byPiece.constFind(said.mid(at, 4));
+        if (found == all.byPiece.cend()) continue;
+        for (const size_t i : *found)
+            if (QStringView(said).mid(at).startsWith(all.texts[i].literal)) candidates.insert(i);
+    }
+    for (const size_t i : candidates) {
+        const ValueText& v = all.texts[i];
+        const QRegularExpressionMatch m = v.pattern.match(said);
+        const QString text = GetLanguageText(v.id);
+        if (!m.hasMatch() || text.isEmpty()) continue;
+        std::map<int, QString> values;
+        for (int k = 0; k < v.values.size(); ++k)
+            values[v.values[k]] = shownStatusLine(m.captured(k + 1));
+        return withValues(text, values);
+    }
+    return std::nullopt;
+}
+
+QString spokenPiece(const QString& said, int language, int depth) {
+    if (depth > 6 || said.isEmpty()) return said;
+    if (std::optional<QString> text = spokenText(said, language)) return *text;
+    for (const QString& joint : {QStringLiteral("\n"), QStringLiteral(" \u2013 "), QStringLiteral(": ")}) {
+        const qsizetype at = said.indexOf(joint);
+        if (at > 0)
+            return spokenPiece(said.left(at), language, depth + 1) + joint +
+                   spokenPiece(said.mid(at + joint.size()), language, depth + 1);
+    }
+    return shownStatusLine(said);
+}
+
 } // namespace
+
+QString shownSpoken(const QString& said, int language) {
+    if (language < 0 || language >= language::kLanguageCount || language == language::languageIndex())
+        return said;
+    return spokenPiece(said, language, 0);
+}
 
 QString filledText(const QString& text, const QStringList& values) {
     std::map<int, QString> numbered;

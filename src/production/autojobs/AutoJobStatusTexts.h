@@ -18,5 +18,9 @@ QString protocolLead(uint32_t id);
 // text with %1 … %9 taken from values in one pass: a value that holds "%2" stays as it is.
 QString filledText(const QString& text, const QStringList& values);
 QStringList shownStatusLines(const QStringList& stored);
+// Words said whole by the language index (a message, a reason, maybe joined to others by the
+// processor) in the chosen language: each piece that is a text of that language's file shows as
+// that text of the chosen one, its values as shownStatusLine shows them.
+QString shownSpoken(const QString& said, int language);
 
 } // namespace labels

@@ -24,21 +24,23 @@ QString unattendedReason(const platform::UnattendedPrompt& prompt) {
     return prompt.text;
 }
 
-QString unattendedStatusLine(const platform::UnattendedPrompt& prompt) {
-    return isError(prompt) ? QStringLiteral("FEHLER! ") + unattendedReason(prompt) : unattendedReason(prompt);
-}
-
 UnattendedStatus::UnattendedStatus(std::function<void(const QString&)> addLine)
-    : addLine_(std::move(addLine)), scope_([this](const platform::UnattendedPrompt& p) { take(p); }) {}
+    : UnattendedStatus([addLine = std::move(addLine)](const QString& words, bool error) {
+          if (addLine) addLine(error ? QStringLiteral("FEHLER! ") + words : words);
+      }) {}
+
+UnattendedStatus::UnattendedStatus(std::function<void(const QString& words, bool error)> addWords)
+    : addWords_(std::move(addWords)), scope_([this](const platform::UnattendedPrompt& p) { take(p); }) {}
 
 UnattendedStatus::UnattendedStatus(TAutoJobProcess& processor)
-    : UnattendedStatus([&processor](const QString& line) {
+    : UnattendedStatus([&processor](const QString& words, bool error) {
+          const StatusLine line{0, {}, error, words, {0}};
           const QStringList& lines = processor.JobLines();
-          if (lines.isEmpty() || lines.last() != line) processor.AddStatusLine(line);
+          if (lines.isEmpty() || lines.last() != line.stored()) processor.AddStatusText(line);
       }) {}
 
 void UnattendedStatus::take(const platform::UnattendedPrompt& prompt) {
-    if (addLine_) addLine_(unattendedStatusLine(prompt));
+    if (addWords_) addWords_(unattendedReason(prompt), isError(prompt));
     if (refusalKept_ || !isError(prompt)) return;
     reason_ = unattendedReason(prompt);
     refusalKept_ = prompt.kind != platform::UnattendedPrompt::Message;

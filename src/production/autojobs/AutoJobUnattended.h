@@ -16,12 +16,12 @@ namespace labels {
 
 // Why a prompt met with nobody at the screen stops the job (a message: its text).
 QString unattendedReason(const platform::UnattendedPrompt& prompt);
-// Its status line: "FEHLER! " before the reason of a question, a chooser or an error message.
-QString unattendedStatusLine(const platform::UnattendedPrompt& prompt);
 
 class UnattendedStatus {
   public:
     explicit UnattendedStatus(std::function<void(const QString&)> addLine);
+    // Into the list as words said in the chosen language, error or not.
+    explicit UnattendedStatus(std::function<void(const QString& words, bool error)> addWords);
     // Into the processor's status list; a line that the list ends with already is not repeated.
     explicit UnattendedStatus(TAutoJobProcess& processor);
 
@@ -33,7 +33,7 @@ class UnattendedStatus {
   private:
     void take(const platform::UnattendedPrompt& prompt);
 
-    std::function<void(const QString&)> addLine_;
+    std::function<void(const QString& words, bool error)> addWords_;
     QString reason_;
     bool refusalKept_ = false;
     platform::UnattendedScope scope_;

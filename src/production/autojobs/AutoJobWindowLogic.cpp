@@ -311,7 +311,7 @@ bool AutoJobWindowLogic::fileReceivedJob(const QByteArray& bytes, const QString&
     const QByteArray said = (QLatin1String(kSerialJobName) + QStringLiteral(": ") + reason + u'\n').toUtf8();
     p.Folder().placeNew(AutoJobFolder::kError, QFile::encodeName(QFileInfo(name).completeBaseName()),
                         ".reason.txt", said, why, false);
-    p.AddStatusText({kTextAutoJobMovedToError, {name, reason}});
+    p.AddStatusText({kTextAutoJobMovedToError, {name, reason}, false, {}, {1}});
     p.CountFailure(QLatin1String(kSerialJobName), reason);
     return true;
 }
@@ -515,7 +515,7 @@ void AutoJobWindowLogic::runHeldSerialJobs() {
                 if (held.said) continue;
                 held.said = true;
                 held.reason = reason;
-                p.AddStatusText({kTextAutoJobSerialHeld, {reason}});
+                p.AddStatusText({kTextAutoJobSerialHeld, {reason}, false, {}, {0}});
             }
             break;
         }

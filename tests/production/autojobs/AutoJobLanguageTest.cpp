@@ -161,7 +161,7 @@ TEST_F(AutoJobLanguageTest, AfterASwitchTheWholeListSpeaksTheNewLanguage) {
 
 // A switch says every line of the list as if it had been said in the new language from the start:
 // the run's own lines, a job filed into "Error", an attended run's error, a file that is not
-// complete, a job that waits for room past the program's own size limit (a limit no longer in
+// complete, an output's own message, a job that waits for room past the program's own size limit (a limit no longer in
 // force when the list is shown), and the summary.
 TEST_F(AutoJobLanguageTest, ASwitchSaysEveryLineAsTheNewLanguageWould) {
     const auto session = [this](int said, int shown) {
@@ -171,6 +171,12 @@ TEST_F(AutoJobLanguageTest, ASwitchSaysEveryLineAsTheNewLanguageWould) {
         restart();
         AutoJobProcessor->hooks().elapsedMs = [] { return qint64(0); };
         AutoJobProcessor->hooks().runOutput = [this] {
+            // The output's own message, of a text no status line is made of.
+            if (AutoJobProcessor->JobFileName == QStringLiteral("o.vpj")) {
+                platform::showMessage(GetLanguageText(41921).arg(QStringLiteral("Buero")), QString(),
+                                      platform::PromptIcon::Error);
+                return false;
+            }
             if (AutoJobProcessor->JobFileName != QStringLiteral("n.vpj")) return record();
             platform::FileWriteResult full;
             full.failed = platform::FileWriteResult::Step::Write;
@@ -183,7 +189,8 @@ TEST_F(AutoJobLanguageTest, ASwitchSaysEveryLineAsTheNewLanguageWould) {
         int age = 0;
         for (const auto& [name, copies, end] :
              {std::tuple{"a.vpj", ":#copies2;", ":#eof;"}, std::tuple{"b.vpj", ":#copies5x;", ":#eof;"},
-              std::tuple{"w.vpj", ":#copies1;", ""}, std::tuple{"n.vpj", ":#copies1;", ":#eof;"}}) {
+              std::tuple{"o.vpj", ":#copies1;", ":#eof;"}, std::tuple{"w.vpj", ":#copies1;", ""},
+              std::tuple{"n.vpj", ":#copies1;", ":#eof;"}}) {
             QFile f(writeJob(QString::fromLatin1(name), {":#layoutfile plate.bxf;", QString::fromLatin1(copies),
                                                          ":#textdata;", "x", ":#enddata;", ":#print;",
                                                          QString::fromLatin1(end)}));
@@ -192,7 +199,7 @@ TEST_F(AutoJobLanguageTest, ASwitchSaysEveryLineAsTheNewLanguageWould) {
         }
         {
             const testsupport::FileSizeLimit limit(4096);
-            watchSteps(4);
+            watchSteps(5);
         }
         writeJob(QStringLiteral("m.vpj"), {":#layoutfile plate.bxf;", ":#copies7y;", ":#print;", ":#eof;"});
         run(QStringLiteral("m.vpj"), true);
