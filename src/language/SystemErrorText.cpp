@@ -122,6 +122,14 @@ uint32_t textOf(int error) {
         return 57507;
     case ENOBUFS:
         return 57508;
+    case ESHUTDOWN:
+        return 57509;
+    case EKEYREJECTED:
+        return 57510;
+    case EKEYREVOKED:
+        return 57511;
+    case EBADMSG: // a checksum of the file system's that does not match
+        return 57512;
     default:
         return 0;
     }

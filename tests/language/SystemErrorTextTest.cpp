@@ -69,7 +69,9 @@ TEST_F(SystemErrorTextTest, EveryReasonTheFolderCanGiveIsSaidInEachLanguage) {
           // Network shares and FUSE file systems that lost their server, and what writers meet.
           ENOTCONN, ECONNREFUSED, ECONNRESET, ECONNABORTED, EHOSTDOWN, EHOSTUNREACH, ENETDOWN, ENETUNREACH,
           ENOLINK, EREMOTEIO, ECOMM, EPROTO, EKEYEXPIRED, ENOKEY, ENODEV, ENOMEDIUM, EPIPE, EBADF, ETXTBSY,
-          EINTR, EOVERFLOW, ENOTEMPTY, EDEADLK, EUCLEAN, EILSEQ, ENOBUFS})
+          EINTR, EOVERFLOW, ENOTEMPTY, EDEADLK, EUCLEAN, EILSEQ, ENOBUFS,
+          // A share's session torn down or its key refused, a checksum that does not match.
+          ESHUTDOWN, EKEYREJECTED, EKEYREVOKED, EBADMSG})
         EXPECT_NE(std::find(named.begin(), named.end(), error), named.end()) << std::strerror(error);
     for (int language = 0; language < language::kLanguageCount; ++language) {
         choose(language);
