@@ -673,7 +673,6 @@ void TAutoJobProcess::fileBadName(const QByteArray& name) {
     // Shown as far as its bytes read as text; filed under them, stamped.
     const QString shown = QString::fromUtf8(name);
     const QString reason = text(labels::kTextAutoJobBadName);
-    const QString line = QStringLiteral("FEHLER! ") + shown + QStringLiteral(": ") + reason;
     QString why;
     const std::optional<labels::AutoJobFolder::Filed> filed =
         folder_.fileAway(labels::AutoJobFolder::kError, name, name, stampBytes(),
@@ -684,7 +683,8 @@ void TAutoJobProcess::fileBadName(const QByteArray& name) {
         return;
     }
     // Left where it is, it is said once.
-    if (badNamesSaid_.insert(name).second) AddStatusLine(line + QStringLiteral(" (") + why + u')');
+    if (badNamesSaid_.insert(name).second)
+        AddStatusText({labels::kTextAutoJobLeftAsIs, {shown, reason, why}, true, {}, {1, 2}});
 }
 
 bool TAutoJobProcess::RecoverInterruptedJob() {
@@ -778,16 +778,16 @@ bool TAutoJobProcess::setAsideList(qint64 size) {
     const std::optional<labels::AutoJobFolder::Filed> filed =
         moveIntoError(QFile::encodeName(name), name, reason, why);
     if (!filed) {
-        addStatusOnce(QStringLiteral("FEHLER! ") + name + QStringLiteral(": ") + reason +
-                      QStringLiteral(" (") + why + u')');
+        addStatusOnce({labels::kTextAutoJobLeftAsIs, {name, reason, why}, true, {}, {1, 2}});
         return false;
     }
     countFailure(name, reason, filed->reasonPlaced);
     return true;
 }
 
-void TAutoJobProcess::addStatusOnce(const QString& line) {
-    if (status_.isEmpty() || status_.last() != line) AddStatusLine(line);
+void TAutoJobProcess::addStatusOnce(const labels::StatusLine& line) {
+    const QString stored = list_.remember(line);
+    if (status_.isEmpty() || status_.last() != stored) AddStatusLine(stored);
 }
 
 QByteArray TAutoJobProcess::jobSource() const {
@@ -1174,7 +1174,7 @@ void TAutoJobProcess::announceRun(bool noArchive, bool announce) {
         AddStatusText({kTextJobStarts});
         AddStatusText({kTextJobName, {JobFileName}});
     }
-    if (!SourceLine.isEmpty()) AddStatusLine(SourceLine);
+    if (SourceLine.id) AddStatusText(SourceLine);
 }
 
 void TAutoJobProcess::startRun(bool noArchive) {

@@ -178,8 +178,8 @@ class TAutoJobProcess {
     // The top-left square of the plate preview at the latest layout line.
     const QImage& Preview() const { return preview_; }
 
-    // A line added to every status line of the files the serial source runs ("" for none).
-    QString SourceLine;
+    // A line added to every status line of the files the serial source runs (id 0 for none).
+    labels::StatusLine SourceLine;
 
     TAutoJobHooks& hooks() { return hooks_; }
 
@@ -207,7 +207,7 @@ class TAutoJobProcess {
   private:
     class Run;
     friend class Run;
-    void addStatusOnce(const QString& line);
+    void addStatusOnce(const labels::StatusLine& line);
     bool moveToArchive(const QString& stamp);
     // The job read by its name (none taken) into "Printed", else kept as unfiled.
     bool moveNamedToArchive(const QString& stamp);
@@ -415,6 +415,10 @@ constexpr uint32_t kTextAutoJobFolderHeld = 56541;
 constexpr uint32_t kTextAutoJobFolderNotLocked = 56542;
 constexpr uint32_t kTextAutoJobSerialTooLarge = 56543;
 constexpr uint32_t kTextAutoJobBadName = 56565;
+// A file left where it is: its name, the reason it was to be filed, why it could not be.
+constexpr uint32_t kTextAutoJobLeftAsIs = 56569;
+// Kept in the protocol by its fixed lead, the port after it.
+constexpr uint32_t kTextAutoJobSerialSource = 55159;
 constexpr uint32_t kTextAutoJobNoSpace = 56580;
 constexpr uint32_t kTextAutoJobFolderNotServed = 56581;
 constexpr uint32_t kTextAutoJobSerialHeld = 56582;

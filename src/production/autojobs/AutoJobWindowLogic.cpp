@@ -302,8 +302,8 @@ bool AutoJobWindowLogic::fileReceivedJob(const QByteArray& bytes, const QString&
         p.Folder().placeNew(AutoJobFolder::kError, stamp + QFile::encodeName(serialName.completeBaseName()),
                             QFile::encodeName(u'.' + serialName.suffix()), bytes, why);
     if (!filed) {
-        p.AddStatusLine(QStringLiteral("FEHLER! ") + QLatin1String(kSerialJobName) + QStringLiteral(": ") +
-                        reason + QStringLiteral(" (") + folderFileReason(why) + u')');
+        p.AddStatusText(
+            {kTextAutoJobLeftAsIs, {QLatin1String(kSerialJobName), reason, folderFileReason(why)}, true, {}, {1, 2}});
         return false;
     }
     // Its reason beside it, named by the job's own name; without room for it the job is filed all the same.
@@ -464,11 +464,11 @@ TAutoJobProcess::Outcome AutoJobWindowLogic::runWrittenSerialJob(const QString& 
     p.JobFileName = name;
     p.TakeAsWritten(name);
     const QString port = ProgramOptions ? ProgramOptions->AutoJobSerialPort.Port : QString();
-    p.SourceLine = QStringLiteral("Datenquelle: Serielle Schnittstelle ") + port;
+    p.SourceLine = {kTextAutoJobSerialSource, {port}};
     const UnattendedStatus unattended(p);
     // A failed job is in "Error" by now; the line stays open for the next one.
     const TAutoJobProcess::Outcome outcome = p.RunJobFile(false);
-    p.SourceLine.clear();
+    p.SourceLine = {};
     return outcome;
 }
 

@@ -45,6 +45,22 @@ class AutoJobLanguageTest : public autojobtest::AutoJobFixture {
         language::setLanguageIndex(index);
         LoadLanguageFiles();
     }
+    // A name no text gives back and a hidden list past the bound, with "Error" not to be had:
+    // each is left where it is and said with why.
+    void leaveUnfiled() {
+        const QString error = ProgramOptions->DirAutoJob + QStringLiteral("/Error");
+        ASSERT_TRUE(QDir().rename(error, error + QStringLiteral(".kept")));
+        testsupport::writeTestFile(ProgramOptions->DirAutoJob, QStringLiteral("Error"), "");
+        writeJob(QStringLiteral("x\\y.vpj"), {":#eof;"});
+        QFile list(TAutoJobProcess::unfiledListPath());
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly) && list.resize(TAutoJobProcess::kMaxFileBytes + 1));
+        list.close();
+        ASSERT_TRUE(AutoJobProcessor->TakeFolder());
+        AutoJobProcessor->FindFirstJobFile();
+        AutoJobProcessor->ReleaseFolder();
+        ASSERT_TRUE(QFile::remove(error));
+        ASSERT_TRUE(QDir().rename(error + QStringLiteral(".kept"), error));
+    }
 };
 
 
@@ -202,7 +218,10 @@ TEST_F(AutoJobLanguageTest, ASwitchSaysEveryLineAsTheNewLanguageWould) {
             watchSteps(5);
         }
         writeJob(QStringLiteral("m.vpj"), {":#layoutfile plate.bxf;", ":#copies7y;", ":#print;", ":#eof;"});
+        AutoJobProcessor->SourceLine = {labels::kTextAutoJobSerialSource, {QStringLiteral("COM2")}};
         run(QStringLiteral("m.vpj"), true);
+        AutoJobProcessor->SourceLine = {};
+        leaveUnfiled();
         chooseLanguage(shown);
         return labels::shownStatusLines(AutoJobProcessor->StatusLines());
     };
@@ -212,7 +231,13 @@ TEST_F(AutoJobLanguageTest, ASwitchSaysEveryLineAsTheNewLanguageWould) {
         const QStringList switched = session(from, to);
         const QStringList straight = session(to, to);
         EXPECT_EQ(switched.join(u'\n').toStdString(), straight.join(u'\n').toStdString());
-        EXPECT_GE(straight.size(), 9) << straight.join(u'\n').toStdString();
+        EXPECT_GE(straight.size(), 12) << straight.join(u'\n').toStdString();
+        // The lines of files left where they are, and the run's source, are among them.
+        for (const QString& lead : {GetLanguageText(55169) + QStringLiteral("x\\y.vpj: "),
+                                    GetLanguageText(55169) + QStringLiteral(".autojob-unfiled: "),
+                                    GetLanguageText(labels::kTextAutoJobSerialSource) + QStringLiteral("COM2")})
+            EXPECT_EQ(straight.filter(QRegularExpression(u'^' + QRegularExpression::escape(lead))).size(), 1)
+                << lead.toStdString() << '\n' << straight.join(u'\n').toStdString();
     }
 }
 
