@@ -909,12 +909,13 @@ bool AutoJobFolder::recoverJobLine(Stopped& mark, qsizetype at, const AutoJobTak
     }
     const auto placing = placings.find(line.hidden);
     const bool settled = recoverTaken(line, r, placing == placings.end() ? nullptr : &placing->second);
-    // Taken over, it is named by this program's mark alone before it runs; where the stopped
-    // line cannot go, it waits.
+    // Taken over, it is named by this program's mark alone before it runs. Where the stopped line
+    // cannot go (a write that failed may have blanked it all the same), nothing printed: it goes
+    // back under its name as the take would have left it, named by this mark until it has.
     const bool held = job_ && job_->hidden == line.hidden;
     if (held && !blankLine(mark, at) && r.run) {
         r.run = false;
-        releaseJob();
+        giveBack();
         return false;
     }
     return settled;
@@ -1388,11 +1389,12 @@ class Filing {
             reasonName = base + kReasonSuffix;
             const int placed = platform::claimByRename(into_, *reason_, into_, reasonName, &notes_.own);
             if (placed == EEXIST) return EEXIST;
-            // The job is filed all the same, without its reason.
+            // The job is filed all the same, without its reason; one with its reason or not at all.
             if (placed != 0) {
                 platform::removeFolderFile(into_, *reason_);
                 reason_.reset();
                 reasonName.clear();
+                if (withReasonOnly) return placed;
             }
         }
         const int moved = moveJob(base + suffix);
@@ -1411,6 +1413,8 @@ class Filing {
         return moved;
     }
 
+    // A job that a later look files again (the job taken) goes only with its reason.
+    bool withReasonOnly = false;
     QByteArray filed;
     bool reasonPlaced = false;
     bool changed = false;
@@ -1431,28 +1435,43 @@ class Filing {
             if (!copy_) return error.kind == platform::FolderFileError::System ? error.error : EXDEV;
             if (beforeNaming) beforeNaming(copy_);
         }
+        const std::optional<struct stat> copySt = copy_ ? platform::statAt(into_, *copy_) : std::nullopt;
         if (copy_) moved = platform::claimByRename(into_, *copy_, into_, target, &notes_.own);
         // Only once the copy is named on the disk does the job leave the folder, and only
         // while it holds what printed: written to meanwhile, it stays for the changed route.
         if (copy_ && moved == 0) {
             copy_.reset();
-            copied = true;
-            if (printed_ && held_ >= 0) {
-                const std::optional<QByteArray> now = platform::readOpenFile(held_, kMaxAutoJobFileBytes);
-                changed = !now || !holdsJobPrinted(*now, *printed_);
-            }
-            // A file put in its place, while the copy was made or as its name goes, is not the job:
-            // it stays to be judged.
-            struct stat own {};
-            if (!changed && held_ < 0) platform::removeFolderFile(top_, from_);
-            if (!changed && held_ >= 0 && ::fstat(held_, &own) == 0)
-                platform::removeNameOf(top_, from_, quint64(own.st_ino));
-        } else if (moved == 0 && held_ >= 0 && !platform::stillNamedAt(into_, target, held_)) {
+            return copyNamed(target, copySt);
+        }
+        if (moved == 0 && held_ >= 0 && !platform::stillNamedAt(into_, target, held_)) {
             // A stranger put under the name between the look and the move goes back: not the job.
             platform::claimByRename(into_, target, top_, from_, &notes_.back);
             return ENOENT;
         }
         return moved;
+    }
+
+    // The copy is named under target (copySt: what it was): the job's own name goes, unless it was
+    // written to meanwhile; 0, or why a later look files it (the copy gone again).
+    int copyNamed(const QByteArray& target, const std::optional<struct stat>& copySt) {
+        if (printed_ && held_ >= 0) {
+            platform::FolderFileError unread;
+            const std::optional<QByteArray> now = platform::readOpenFile(held_, kMaxAutoJobFileBytes, &unread);
+            // A read that fails says nothing of a change: the copy goes again, and a later look files the job.
+            if (!now) {
+                if (copySt) platform::removeNameOf(into_, target, quint64(copySt->st_ino));
+                return unread.kind == platform::FolderFileError::System && unread.error ? unread.error : EIO;
+            }
+            changed = !holdsJobPrinted(*now, *printed_);
+        }
+        copied = true;
+        // A file put in its place, while the copy was made or as its name goes, is not the job:
+        // it stays to be judged.
+        struct stat own {};
+        if (!changed && held_ < 0) platform::removeFolderFile(top_, from_);
+        if (!changed && held_ >= 0 && ::fstat(held_, &own) == 0)
+            platform::removeNameOf(top_, from_, quint64(own.st_ino));
+        return 0;
     }
 
     const platform::FolderHandle& top_;
@@ -1466,6 +1485,21 @@ class Filing {
 };
 
 } // namespace
+
+std::function<void(const std::optional<QByteArray>& copy)>
+AutoJobFolder::placingNote(const char* sub, const platform::FolderHandle& into,
+                           const std::optional<QByteArray>& reasonFile) {
+    return [this, sub, &into, &reasonFile](const std::optional<QByteArray>& copy) {
+        const auto inode = [&](const std::optional<QByteArray>& name) {
+            const std::optional<struct stat> st = name ? platform::statAt(into, *name) : std::nullopt;
+            return st ? quint64(st->st_ino) : quint64(0);
+        };
+        // The reason, once named, is known by what the first note found.
+        const quint64 reason = placing_ && placing_->reason ? placing_->reason : inode(reasonFile);
+        placing_ = Placing{QByteArray(sub), inode(copy), reason};
+        storeRunning(runningLines());
+    };
+}
 
 std::optional<AutoJobFolder::Filed> AutoJobFolder::fileAway(const char* sub, const QByteArray& from,
                                                             const QByteArray& name, const QByteArray& stamp,
@@ -1484,19 +1518,15 @@ std::optional<AutoJobFolder::Filed> AutoJobFolder::fileAway(const char* sub, con
     placing_.reset();
     Filing filing(top, into, from, held, notes, printed);
     // The job taken: what is placed for it is named in the running mark first.
-    if (job_ && held >= 0 && held == jobFile_)
-        filing.beforeNaming = [&](const std::optional<QByteArray>& copy) {
-            const auto inode = [&](const std::optional<QByteArray>& name) {
-                const std::optional<struct stat> st = name ? platform::statAt(into, *name) : std::nullopt;
-                return st ? quint64(st->st_ino) : quint64(0);
-            };
-            // The reason, once named, is known by what the first note found.
-            const quint64 reason = placing_ && placing_->reason ? placing_->reason : inode(filing.reason_);
-            placing_ = Placing{QByteArray(sub), inode(copy), reason};
-            storeRunning(runningLines());
-        };
-    // Written first under a hidden name; without room for it the job is filed all the same.
+    if (job_ && held >= 0 && held == jobFile_) filing.beforeNaming = placingNote(sub, into, filing.reason_);
+    // Written first under a hidden name; without room for it the job is filed all the same, but
+    // for the job taken: it waits hidden for a later look that files it with its reason.
+    filing.withReasonOnly = reason && job_ && held >= 0 && held == jobFile_;
     if (reason) filing.reason_ = platform::writeHiddenFile(into, *reason, error);
+    if (filing.withReasonOnly && !filing.reason_) {
+        why = folderFileReason(error);
+        return std::nullopt;
+    }
     const std::pair<QByteArray, QByteArray> parts = stemAndSuffix(name);
     const qsizetype longest =
         std::max(parts.second.size(), filing.reason_ ? kReasonSuffix.size() : qsizetype(0));

@@ -369,6 +369,10 @@ class AutoJobFolder {
         quint64 copy = 0;
         quint64 reason = 0;
     };
+    // What a filing into sub of the job taken places (its copy; reasonFile: the reason's hidden
+    // name as it stands) is named in the running mark before either is named.
+    std::function<void(const std::optional<QByteArray>& copy)>
+    placingNote(const char* sub, const platform::FolderHandle& into, const std::optional<QByteArray>& reasonFile);
     // A stopped program's mark, held locked by this one while its lines are judged.
     struct Stopped {
         QByteArray name;

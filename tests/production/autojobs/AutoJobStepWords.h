@@ -137,6 +137,21 @@ inline QString announcedJobOf(const QString& line) {
     return QString();
 }
 
+// A job a look leaves shown as starting ended that look printed, or with a line of its outcome
+// (failed, kept, pending, waiting, refused); else A: it is shown as starting and nothing says more.
+inline void judgeAnnounced(const Look& look, const std::function<void(char, const QString&)>& fail) {
+    if (look.printed) return;
+    for (const QString& line : look.added) {
+        const Said kind = kindOf(line);
+        if (line.startsWith(QStringLiteral("FEHLER!")) || (kind != Said::Other && kind != Said::Summary)) return;
+    }
+    for (const QString& line : look.after) {
+        const QString job = announcedJobOf(line);
+        if (!job.isEmpty() && job != QStringLiteral("*") && !look.before.contains(line))
+            fail('A', job + QStringLiteral(" is shown as starting, and the look says nothing of its outcome"));
+    }
+}
+
 // A look that printed nothing and ends with a line that says a job waits is that job's look:
 // K the lines shown before it not all kept (those that say a passing state aside), in order,
 // unless another job started in it;
@@ -151,6 +166,7 @@ inline void judgeWaits(const std::vector<Session>& sessions,
             for (const QString& line : look.after)
                 if (const QString job = waitingJobOf(line); !job.isEmpty()) waiting << job;
             waiting.removeDuplicates();
+            judgeAnnounced(look, fail);
             if (waiting.isEmpty()) continue;
             bool other = false;
             for (const QString& line : look.added) {

@@ -9,8 +9,9 @@
 // error instead, and further
 // worlds (a second name outside the folder, "Printed" on another file system, a
 // file system without links or modes, clocks that lag or jump, two programs, a
-// second stop during recovery) run the writers; the clock worlds also a producer
-// that pauses mid-file. Each table is printed.
+// second stop during recovery, a fault once at a call of the recovery after a
+// stop) run the writers; the clock worlds also a producer that pauses mid-file.
+// Each table is printed.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -609,8 +610,11 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
 
     // Runs one case: step at (0: none) with writer w (null: none), in the second look of a
     // restart a second stop at call secondStopAt (0: none). The calls' names go to steps.
+    // recoveryFault: after a kill, the call at .first of the next start's first look fails once with
+    // the errno .second (a case where that call never comes is "-").
     Cell runCase(const World& world, int at, const Writer* w, std::vector<std::string>* steps = nullptr,
-                 std::vector<bool>* taken = nullptr, int secondStopAt = 0) {
+                 std::vector<bool>* taken = nullptr, int secondStopAt = 0,
+                 std::pair<int, int> recoveryFault = {}) {
         const autojobtest::HangGuard guard("a case of the step table", std::chrono::seconds(60));
         Scene s;
         startCase(world, s);
@@ -627,11 +631,20 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
             acted = w->act(s);
         };
         if (w && w->inChild) acted = killedFirstLook(world, s, secondStopAt, failedChild);
+        bool faulted = false;
+        if (acted && s.killed && recoveryFault.first)
+            numbering = Numbering{numbering.root, &world, true, 0, recoveryFault.first,
+                                  [&s, &faulted, recoveryFault] {
+                                      faulted = true;
+                                      s.failWith = recoveryFault.second;
+                                  },
+                                  &s};
         auto logic = std::make_unique<AutoJobWindowLogic>(fakeTimer());
         logic->ToggleFolderWatch();
-        if (!w || !w->inChild) look(*logic);
+        if (!w || !w->inChild || recoveryFault.first) look(*logic);
         numbering.counting = false;
         s.full = false;
+        if (recoveryFault.first && !faulted) acted = false;
         if (!acted) {
             ::close(s.keptFd);
             return Cell();
@@ -796,6 +809,15 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
                 if (why.startsWith(reasonText(id)) && labels::examineAutoJobBytes(bytes) != state)
                     fail('R', QStringLiteral("Error/") + name + QStringLiteral(" says \"") + reasonText(id) +
                                   QStringLiteral("\" of bytes that are not so"));
+            // Said changed (or holding more after its end) only of bytes that are not the job that printed.
+            const bool printedAsIs = std::any_of(s.contents.begin(), s.contents.end(), [&](const Content& c) {
+                return prints[c.label] > 0 && c.bytes == bytes;
+            });
+            if ((why.startsWith(reasonText(labels::kTextAutoJobChanged)) && printedAsIs) ||
+                (why.startsWith(reasonText(labels::kTextAutoJobMoreAfterEnd)) &&
+                 labels::autoJobLengthBeforeMore(bytes) < 0))
+                fail('R', QStringLiteral("Error/") + name + QStringLiteral(" says \"") + why.left(40) +
+                              QStringLiteral("…\" of the bytes that printed, unchanged"));
             if (why.startsWith(reasonText(labels::kTextAutoJobInterrupted)) && !s.killed)
                 fail('R', QStringLiteral("Error/") + name +
                               QStringLiteral(" says interrupted, and no program stopped"));
@@ -852,6 +874,7 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
         const char* what;
         const Writer* w;
         int secondStopAt = 0;
+        std::pair<int, int> recoveryFault = {}; // the call of the next start's first look, the errno
     };
 
   protected:
@@ -904,9 +927,9 @@ void AutoJobStepsTest::stepTable(const World& world, const std::vector<Column>& 
         row << std::string(4 - std::min<size_t>(4, std::to_string(at).size()), ' ') << at;
         for (const Column& c : columns) {
             const std::string& step = steps[size_t(at - 1)];
-            Cell cell = (c.w->onTaken || c.secondStopAt) && !takenAt[size_t(at - 1)]
+            Cell cell = (c.w->onTaken || c.secondStopAt || c.recoveryFault.first) && !takenAt[size_t(at - 1)]
                             ? Cell()
-                            : runCase(world, at, c.w, nullptr, nullptr, c.secondStopAt);
+                            : runCase(world, at, c.w, nullptr, nullptr, c.secondStopAt, c.recoveryFault);
             cases += cell.marks != "-";
             const std::string where = "  step " + std::to_string(at) + " (" + step + ") x " + c.name + ":";
             if (cell.marks != "-" && cell.marks != ".") {
@@ -1046,6 +1069,96 @@ TEST_F(AutoJobStepsTest, ASecondStopDuringRecovery) {
         columns.push_back({names[size_t(j - 1)].c_str(),
                            "killed, and the next start killed at this call of its look", &killer(), j});
     stepTable({"a second stop during recovery, where a taken file lies"}, columns, kWorldStride);
+}
+
+// The program killed at each step where a taken file lies (the job taken, its output begun, a claim
+// or a placing cut between its steps), and at the next start one call of its first look fails once
+// with EIO, EMFILE or ENOSPC; then further looks and another start. Every kRecoveryStride-th call
+// of that look is failed, up to kRecoveryFaultCalls, after every kWorldStride-th step.
+constexpr int kRecoveryStride = 12;
+constexpr int kRecoveryFaultCalls = 120;
+std::vector<AutoJobStepsTest::Column> recoveryFaultColumns() {
+    static const std::vector<std::pair<char, int>> errors = {{'e', EIO}, {'m', EMFILE}, {'s', ENOSPC}};
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n;
+        for (const auto& [letter, error] : errors)
+            for (int j = 1; j <= kRecoveryFaultCalls; j += kRecoveryStride)
+                n.push_back(letter + std::to_string(j));
+        return n;
+    }();
+    std::vector<AutoJobStepsTest::Column> columns;
+    size_t at = 0;
+    for (const auto& [letter, error] : errors)
+        for (int j = 1; j <= kRecoveryFaultCalls; j += kRecoveryStride)
+            columns.push_back({names[at++].c_str(),
+                               error == EIO      ? "killed; call N of the next start's first look fails once with EIO"
+                               : error == EMFILE ? "... with EMFILE"
+                                                 : "... with ENOSPC",
+                               &killer(), 0, {j, error}});
+    return columns;
+}
+
+TEST_F(AutoJobStepsTest, AFaultDuringRecoveryWithTheNoReplaceRename) {
+    World world{"a stop, then a fault at one call in 12 of the next start's first look"};
+    world.restarts = true;
+    stepTable(world, recoveryFaultColumns(), kWorldStride);
+}
+
+TEST_F(AutoJobStepsTest, AFaultDuringRecoveryWithoutItAsOnNfs) {
+    World world{"a stop, then a fault at one call in 12 of the next start's first look, NFS", true, true};
+    world.restarts = true;
+    stepTable(world, recoveryFaultColumns(), kWorldStride);
+}
+
+TEST_F(AutoJobStepsTest, AFaultDuringRecoveryWithPrintedOnAnotherFileSystem) {
+    Unmount unmount(nullptr, unmountNow);
+    if (!printedOnAnotherFileSystem(unmount))
+        GTEST_SKIP() << "no tmpfs can be mounted here (" << std::strerror(errno) << ")";
+    World world{"a stop, then a fault at one call in 12 of the next start's first look, \"Printed\" elsewhere"};
+    world.otherFs = true;
+    world.restarts = true;
+    stepTable(world, recoveryFaultColumns(), kWorldStride);
+}
+
+// Two stops: the program killed at a step of its run, its successor killed again at a later call of
+// its first look (its recovery and the run it resumes: every kSecondStopStride-th call past the
+// first kRecoveryCalls, which the table above tries each), then a third start and another.
+constexpr int kSecondStopStride = 6;
+constexpr int kSecondStopCalls = 120;
+std::vector<AutoJobStepsTest::Column> secondStopColumns() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n;
+        for (int j = kRecoveryCalls + 1; j <= kSecondStopCalls; j += kSecondStopStride)
+            n.push_back("k" + std::to_string(j));
+        return n;
+    }();
+    std::vector<AutoJobStepsTest::Column> columns;
+    for (size_t i = 0; i < names.size(); ++i)
+        columns.push_back({names[i].c_str(), "killed, and the next start killed at call N of its first look",
+                           &killer(), int(kRecoveryCalls + 1 + i * kSecondStopStride)});
+    return columns;
+}
+
+TEST_F(AutoJobStepsTest, TwoStopsThenAThirdStart) {
+    World world{"two stops, the second at one call in 6 of the next start's first look"};
+    world.restarts = true;
+    stepTable(world, secondStopColumns(), kWorldStride);
+}
+
+TEST_F(AutoJobStepsTest, TwoStopsThenAThirdStartWithoutTheNoReplaceRename) {
+    World world{"two stops, the second at one call in 6 of the next start's first look, NFS", true, true};
+    world.restarts = true;
+    stepTable(world, secondStopColumns(), kWorldStride);
+}
+
+TEST_F(AutoJobStepsTest, TwoStopsThenAThirdStartWithPrintedOnAnotherFileSystem) {
+    Unmount unmount(nullptr, unmountNow);
+    if (!printedOnAnotherFileSystem(unmount))
+        GTEST_SKIP() << "no tmpfs can be mounted here (" << std::strerror(errno) << ")";
+    World world{"two stops, the second at one call in 6 of the next start's first look, \"Printed\" elsewhere"};
+    world.otherFs = true;
+    world.restarts = true;
+    stepTable(world, secondStopColumns(), kWorldStride);
 }
 
 } // namespace
