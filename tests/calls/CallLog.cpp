@@ -242,9 +242,16 @@ std::vector<Fault> judgeCalls(const std::vector<Call>& calls, const CodeOwners* 
     // read and then carried into a filing folder (a copy, a reason carried along) has just been filed.
     QHash<QString, QHash<QString, qsizetype>> readAt;
     QHash<QString, qsizetype> lastFiledAt;
+    // The names the claim lines of running marks name, by scenario.
+    QHash<QString, QSet<QString>> claimNamed;
     qsizetype index = 0;
     for (const Call& c : calls) {
         ++index;
+        // A claim a running mark names, whoever read the mark: its empty file is that claim's.
+        if (c.call == "mark-claim") {
+            claimNamed[c.scenario] << c.path;
+            continue;
+        }
         // What a test does as a producer of the folder, or to look at what the program did, is its own.
         if (owners && owners->madeByTheTest(c)) continue;
         const QString& watched = c.watched;
@@ -321,8 +328,9 @@ std::vector<Fault> judgeCalls(const std::vector<Call>& calls, const CodeOwners* 
             const auto read = readAt[key].constFind(c.path);
             const bool justFiled = filed[key].contains(c.path) ||
                                    (read != readAt[key].constEnd() && lastFiledAt.value(key) > *read);
-            // A claim's empty file, undone by recovery from a stopped program's mark that named it first.
-            const bool ownClaim = owners && owners->madeWithin(c, QLatin1String("platform::removeStoppedClaim"));
+            // A claim's empty file, undone by recovery: judged by what it removes, an empty file that a
+            // running mark's claim line names.
+            const bool ownClaim = c.kind == 'e' && claimNamed[c.scenario].contains(c.path);
             const bool mayGo =
                 hiddenOfTheProgram(c.path) || (own && own->removedByDesign) || justFiled || ownClaim;
             if (inside(c.path) && !mayGo) fault(kRemovesInFolder);

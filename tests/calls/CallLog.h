@@ -17,7 +17,8 @@ namespace calltest {
 struct Call {
     QByteArray call;  // open, openat64, fopen, renameat2, statx, unlinkat, opendir, sys_renameat2, ...
     qint64 flags = 0; // open flags, the rename, link or removal flags, AT_SYMLINK_NOFOLLOW of a look
-    char kind = '-';  // what lay under the (second) name: f d p c b s l, or - for nothing
+    char kind = '-';  // what lay under the (second) name: f d p c b s l, or - for nothing; e: an empty
+                      // regular file a removal found
     QString path;     // the name, made absolute
     QString second;   // a rename's or link's target
     QString line;     // the line as recorded

@@ -303,6 +303,43 @@ TEST(WatchedFolderCalls, AHostileDropMakesOnlySafeCalls) {
     EXPECT_TRUE(faults.empty()) << described(faults).toStdString();
 }
 
+// A removal in the folder is judged by what it removes, whoever calls it: a claim's empty file that
+// a running mark's claim line names may go (recovery undoing a stopped claim); the same name holding
+// bytes, an empty file no claim line names (a producer's new job, removed from a look), or one named
+// only in another scenario's mark may not.
+TEST(WatchedFolderCalls, ARemovalIsJudgedByWhatItRemoves) {
+    const QString w = QStringLiteral("/w");
+    const auto call = [&](const char* name, char kind, const QString& path, const QString& scenario) {
+        Call c;
+        c.call = name;
+        c.kind = kind;
+        c.path = path;
+        c.watched = w;
+        c.scenario = scenario;
+        return c;
+    };
+    const struct {
+        const char* what;
+        const char* namedIn; // the scenario of the mark that names the claim; none: no mark
+        char kind;
+        bool fault;
+    } cases[] = {
+        {"a claim's empty file its mark names", "s", 'e', false},
+        {"that name holding bytes", "s", 'f', true},
+        {"an empty file no mark names", nullptr, 'e', true},
+        {"an empty file another scenario's mark names", "other", 'e', true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Call> calls;
+        if (c.namedIn) calls.push_back(call("mark-claim", 'f', w + QStringLiteral("/j.vpj"), QLatin1String(c.namedIn)));
+        calls.push_back(call("unlinkat", c.kind, w + QStringLiteral("/j.vpj"), QStringLiteral("s")));
+        const std::vector<Fault> faults = calltest::judgeCalls(calls);
+        EXPECT_EQ(faults.size(), c.fault ? 1u : 0u) << described(faults).toStdString();
+        if (!faults.empty()) EXPECT_EQ(faults.front().rule, calltest::kRemovesInFolder);
+    }
+}
+
 // The check finds each planted bypass by the rules it breaks, and nothing else.
 TEST(WatchedFolderCalls, ThePlantedBypassesAreFound) {
     const ShimRun run = runUnderShim(QStringLiteral("CallDrop.DISABLED_PlantedBypasses"));
