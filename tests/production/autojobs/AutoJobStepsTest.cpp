@@ -84,6 +84,9 @@ struct Scene {
     bool intoArchive = false; // B was appended to the job filed in "Printed" and let go
     bool full = false;        // the disk has no room from the step on, for the rest of the look
     int failWith = 0;         // the numbered call fails once with this errno
+    bool printedShut = false; // "Printed" takes no new name (not writable), from the step on
+    bool stopAtLookEnd = false; // the program is killed once its look ends
+    std::function<void()> eachCall; // before each numbered call past the step
     std::function<void(int looks)> secondProgram;
 
     QByteArray path(const QString& name) const { return QFile::encodeName(folder + u'/' + name); }
@@ -319,6 +322,18 @@ struct World {
     bool restarts = false;    // after its looks the program stops and starts again
 };
 
+// A state a stop leaves that the run's own steps do not reach: what is done right before the dry
+// run's call that where() finds (0: none in this world); the program is killed once its look ends,
+// or where the act arms a stop of its own.
+struct Lead {
+    const char* row;
+    const char* what;
+    std::function<int(const World&, const std::vector<std::string>& steps)> where;
+    std::function<void(Scene&)> act;
+    bool atLookEnd = false;
+    const char* owes = nullptr; // the content the lead writes, in the child: the case owes it
+};
+
 // The calls that need room on the disk.
 bool takesRoom(const char* call) {
     for (const char* kind : {"create", "write", "fsync", "rename", "rename-noreplace", "link", "mkdir"})
@@ -365,6 +380,8 @@ struct Numbering {
     std::vector<std::string>* steps = nullptr; // the dry run's names of the calls
     std::vector<bool>* taken = nullptr;        // the dry run: whether a taken file lay there
     bool acting = false;
+    int leadAt = 0; // the step to act at first, before a stop later
+    std::function<void()> lead;
 
     // A step's name: the call and the name relative to the folder, hidden and stamped names as a pattern.
     std::string name(const char* call, const QByteArray& path) const {
@@ -373,6 +390,11 @@ struct Numbering {
         QString relative = QFile::decodeName(path.mid(root.size() + 1));
         relative.replace(random, QStringLiteral("\\1*")).replace(stamp, QStringLiteral("<stamp> "));
         return std::string(call) + ' ' + (relative.isEmpty() ? std::string(".") : relative.toStdString());
+    }
+    bool intoPrinted(const char* call, const QByteArray& path) const {
+        const QByteArray printed = root + "/Printed";
+        return (std::strcmp(call, "create") == 0 || std::strcmp(call, "mkdir") == 0) &&
+               (path == printed || path.startsWith(printed + '/'));
     }
     int refusal(const char* call) const {
         if (world->nfs && std::strcmp(call, "rename-noreplace") == 0) return EINVAL;
@@ -387,12 +409,15 @@ struct Numbering {
         ++step;
         if (steps) steps->push_back(this->name(call, path));
         if (taken) taken->push_back(!scene->takenName().isEmpty());
-        if (step == at) {
-            acting = true;
-            act();
-            acting = false;
-        }
+        for (const auto& [when, what] : {std::pair{leadAt, &lead}, std::pair{at, &act}})
+            if (step == when && *what) {
+                acting = true;
+                (*what)();
+                acting = false;
+            }
+        if (scene && scene->eachCall) scene->eachCall();
         if (scene && scene->failWith) return std::exchange(scene->failWith, 0);
+        if (scene && scene->printedShut && intoPrinted(call, path)) return EACCES;
         if (scene && scene->full && takesRoom(call)) return ENOSPC;
         return refused;
     }
@@ -588,6 +613,7 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
             AutoJobWindowLogic logic(fakeTimer());
             logic.ToggleFolderWatch();
             logic.TimerStep();
+            if (s.stopAtLookEnd) ::kill(::getpid(), SIGKILL);
             logic.ToggleFolderWatch();
         };
         const int childStatus = inChild(firstLook);
@@ -608,13 +634,22 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
         return failedChild || (WIFSIGNALED(second) && WTERMSIG(second) == SIGKILL);
     }
 
+    void leadTo(std::pair<const Lead*, int> lead, Scene& s) {
+        if (!lead.first) return;
+        if (lead.first->owes) s.content(QString::fromLatin1(lead.first->owes));
+        numbering.leadAt = lead.second;
+        numbering.lead = [&s, act = lead.first->act] { act(s); };
+        s.stopAtLookEnd = lead.first->atLookEnd;
+    }
+
     // Runs one case: step at (0: none) with writer w (null: none), in the second look of a
     // restart a second stop at call secondStopAt (0: none). The calls' names go to steps.
     // recoveryFault: after a kill, the call at .first of the next start's first look fails once with
-    // the errno .second (a case where that call never comes is "-").
+    // the errno .second (a case where that call never comes is "-"). lead: done right before
+    // call .second of the first look, it brings the stop (at the look's end, or one it arms).
     Cell runCase(const World& world, int at, const Writer* w, std::vector<std::string>* steps = nullptr,
                  std::vector<bool>* taken = nullptr, int secondStopAt = 0,
-                 std::pair<int, int> recoveryFault = {}) {
+                 std::pair<int, int> recoveryFault = {}, std::pair<const Lead*, int> lead = {}) {
         const autojobtest::HangGuard guard("a case of the step table", std::chrono::seconds(60));
         Scene s;
         startCase(world, s);
@@ -630,6 +665,7 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
             wallMs += world.jumpMs;
             acted = w->act(s);
         };
+        leadTo(lead, s);
         if (w && w->inChild) acted = killedFirstLook(world, s, secondStopAt, failedChild);
         bool faulted = false;
         if (acted && s.killed && recoveryFault.first)
@@ -878,7 +914,16 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
     };
 
   protected:
-    void stepTable(const World& world, const std::vector<Column>& columns, int stride = 1);
+    void stepTable(const World& world, const std::vector<Column>& columns, int stride = 1,
+                   const std::vector<Lead>& leads = {});
+    // What a table has found so far.
+    struct Tally {
+        std::ostringstream report, failures;
+        int cases = 0, failed = 0;
+        bool failingOnly = false;
+    };
+    void tableRow(Tally& t, const std::vector<Column>& columns, const std::string& label, const std::string& step,
+                  const std::function<Cell(const Column&)>& run);
 
     QString inMemory; // the folder on the memory file system, if any
     QByteArray log;
@@ -895,7 +940,8 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
 // Every column at every numbered call (every stride-th) of one job's route in world;
 // the table is printed whatever it shows, and every cell must hold. With
 // QV_STEP_TABLE=failing only the rows with a failing cell are printed.
-void AutoJobStepsTest::stepTable(const World& world, const std::vector<Column>& columns, int stride) {
+void AutoJobStepsTest::stepTable(const World& world, const std::vector<Column>& columns, int stride,
+                                 const std::vector<Lead>& leads) {
     steady.start();
     // The dry run: one job through take, print and filing, every call numbered.
     std::vector<std::string> steps;
@@ -903,8 +949,9 @@ void AutoJobStepsTest::stepTable(const World& world, const std::vector<Column>& 
     const Cell dry = runCase(world, 0, nullptr, &steps, &takenAt);
     EXPECT_EQ(dry.marks, ".") << world.name << ": a job alone:" << dry.details;
     ASSERT_GT(steps.size(), 5u) << world.name << ": the folder layer saw no calls";
-    const bool failingOnly = qgetenv("QV_STEP_TABLE") == "failing";
-    std::ostringstream report, failures;
+    Tally t;
+    t.failingOnly = qgetenv("QV_STEP_TABLE") == "failing";
+    std::ostringstream& report = t.report;
     report << "\nSteps x actions, " << world.name << " (" << steps.size() << " calls"
            << (stride > 1 ? ", one in " + std::to_string(stride) : std::string()) << "; . held,\n"
            << "- nothing to act on, 2 printed twice, L lost, P \"Printed\" holds bytes that did not print,\n"
@@ -920,37 +967,48 @@ void AutoJobStepsTest::stepTable(const World& world, const std::vector<Column>& 
     for (const Column& c : columns)
         report << ' ' << c.name;
     report << '\n';
-    int cases = 0, failed = 0;
-    for (int at = 1; at <= int(steps.size()); at += stride) {
-        std::ostringstream row;
-        bool rowFailed = false;
-        row << std::string(4 - std::min<size_t>(4, std::to_string(at).size()), ' ') << at;
-        for (const Column& c : columns) {
-            const std::string& step = steps[size_t(at - 1)];
-            Cell cell = (c.w->onTaken || c.secondStopAt || c.recoveryFault.first) && !takenAt[size_t(at - 1)]
-                            ? Cell()
-                            : runCase(world, at, c.w, nullptr, nullptr, c.secondStopAt, c.recoveryFault);
-            cases += cell.marks != "-";
-            const std::string where = "  step " + std::to_string(at) + " (" + step + ") x " + c.name + ":";
-            if (cell.marks != "-" && cell.marks != ".") {
-                ++failed;
-                rowFailed = true;
-                failures << where << cell.details << '\n';
-            }
-            row << ' ' << std::string(3 - std::min<size_t>(3, cell.marks.size()), ' ')
-                << cell.marks.substr(0, 3);
-        }
-        if (!failingOnly || rowFailed) report << row.str() << "  " << steps[size_t(at - 1)] << '\n';
-    }
-    report << failures.str();
+    for (int at = 1; at <= int(steps.size()); at += stride)
+        tableRow(t, columns, std::to_string(at), steps[size_t(at - 1)], [&](const Column& c) {
+            return (c.w->onTaken || c.secondStopAt || c.recoveryFault.first) && !takenAt[size_t(at - 1)]
+                       ? Cell()
+                       : runCase(world, at, c.w, nullptr, nullptr, c.secondStopAt, c.recoveryFault);
+        });
+    // The states no step of the run leaves, each reached before its stop; the column's fault comes after.
+    for (const Lead& lead : leads)
+        if (const int leadAt = lead.where(world, steps))
+            tableRow(t, columns, lead.row, lead.what, [&](const Column& c) {
+                return c.w->inChild
+                           ? runCase(world, 0, c.w, nullptr, nullptr, 0, c.recoveryFault, {&lead, leadAt})
+                           : Cell();
+            });
+    report << t.failures.str();
     report << "Columns: ";
     for (const Column& c : columns)
         report << c.name << " = " << c.what << "; ";
-    report << '\n' << world.name << ": " << cases << " cases, " << failed << " failed\n";
+    report << '\n' << world.name << ": " << t.cases << " cases, " << t.failed << " failed\n";
     std::cout << report.str() << std::flush;
-    RecordProperty("cases", cases);
-    RecordProperty("failed", failed);
-    EXPECT_EQ(failed, 0) << "see the table above";
+    RecordProperty("cases", t.cases);
+    RecordProperty("failed", t.failed);
+    EXPECT_EQ(t.failed, 0) << "see the table above";
+}
+
+// One row of a table: each column's cell, and what failed said under the table.
+void AutoJobStepsTest::tableRow(Tally& t, const std::vector<Column>& columns, const std::string& label,
+                                const std::string& step, const std::function<Cell(const Column&)>& run) {
+    std::ostringstream row;
+    bool rowFailed = false;
+    row << std::string(4 - std::min<size_t>(4, label.size()), ' ') << label;
+    for (const Column& c : columns) {
+        const Cell cell = run(c);
+        t.cases += cell.marks != "-";
+        if (cell.marks != "-" && cell.marks != ".") {
+            ++t.failed;
+            rowFailed = true;
+            t.failures << "  step " << label << " (" << step << ") x " << c.name << ":" << cell.details << '\n';
+        }
+        row << ' ' << std::string(3 - std::min<size_t>(3, cell.marks.size()), ' ') << cell.marks.substr(0, 3);
+    }
+    if (!t.failingOnly || rowFailed) t.report << row.str() << "  " << step << '\n';
 }
 
 // One column per writer or fault.
@@ -1098,16 +1156,63 @@ std::vector<AutoJobStepsTest::Column> recoveryFaultColumns() {
     return columns;
 }
 
+// Two states no step of the run leaves: a filing into "Printed" pending (the job printed, "Printed"
+// took no new name, then the stop), and on the copy route the kept bytes (a second job appended as
+// the taken file's last name went), the stop at every kKeptStride-th of the kKeptCalls calls from
+// where they lie under a name of the program's on. Until then they lie in no file with a name: a
+// stop there loses them whatever the program does.
+constexpr int kKeptCalls = 21;
+constexpr int kKeptStride = 3;
+const std::vector<Lead>& recoveryLeads() {
+    static const std::vector<std::string> rows = [] {
+        std::vector<std::string> r;
+        for (int n = 1; n <= kKeptCalls; n += kKeptStride)
+            r.push_back("kb" + std::to_string(n));
+        return r;
+    }();
+    static const std::vector<Lead> table = [] {
+        std::vector<Lead> leads = {
+            {"prn", "\"Printed\" takes no new name from the first call on; killed at the look's end",
+             [](const World&, const std::vector<std::string>&) { return 1; },
+             [](Scene& s) { s.printedShut = true; }, true}};
+        const auto lastNameGoes = [](const World& world, const std::vector<std::string>& steps) {
+            const auto named = std::find_if(steps.begin(), steps.end(), [](const std::string& step) {
+                return step.rfind("rename-noreplace Printed/", 0) == 0;
+            });
+            // Its last name is the one the copy route removes once the copy is named.
+            const auto goes = std::find_if(named, steps.end(),
+                                           [](const std::string& step) { return step.rfind("unlink ", 0) == 0; });
+            return world.otherFs && goes != steps.end() ? int(goes - steps.begin()) + 1 : 0;
+        };
+        const Writer& appends = *std::find_if(writers().begin(), writers().end(),
+                                              [](const Writer& w) { return std::strcmp(w.column, "app") == 0; });
+        for (int n = 1, row = 0; n <= kKeptCalls; n += kKeptStride, ++row)
+            leads.push_back({rows[size_t(row)].c_str(),
+                             "a second job appended as the taken file's last name goes; killed at call N "
+                             "from where its bytes lie under a hidden name (one in 3)",
+                             lastNameGoes,
+                             [&appends, n](Scene& s) {
+                                 appends.act(s);
+                                 s.eachCall = [&s, left = n]() mutable {
+                                     if (!s.takenName().isEmpty() && --left == 0) ::kill(::getpid(), SIGKILL);
+                                 };
+                             },
+                             false, "B"});
+        return leads;
+    }();
+    return table;
+}
+
 TEST_F(AutoJobStepsTest, AFaultDuringRecoveryWithTheNoReplaceRename) {
     World world{"a stop, then a fault at one call in 12 of the next start's first look"};
     world.restarts = true;
-    stepTable(world, recoveryFaultColumns(), kWorldStride);
+    stepTable(world, recoveryFaultColumns(), kWorldStride, recoveryLeads());
 }
 
 TEST_F(AutoJobStepsTest, AFaultDuringRecoveryWithoutItAsOnNfs) {
     World world{"a stop, then a fault at one call in 12 of the next start's first look, NFS", true, true};
     world.restarts = true;
-    stepTable(world, recoveryFaultColumns(), kWorldStride);
+    stepTable(world, recoveryFaultColumns(), kWorldStride, recoveryLeads());
 }
 
 TEST_F(AutoJobStepsTest, AFaultDuringRecoveryWithPrintedOnAnotherFileSystem) {
@@ -1117,7 +1222,7 @@ TEST_F(AutoJobStepsTest, AFaultDuringRecoveryWithPrintedOnAnotherFileSystem) {
     World world{"a stop, then a fault at one call in 12 of the next start's first look, \"Printed\" elsewhere"};
     world.otherFs = true;
     world.restarts = true;
-    stepTable(world, recoveryFaultColumns(), kWorldStride);
+    stepTable(world, recoveryFaultColumns(), kWorldStride, recoveryLeads());
 }
 
 // Two stops: the program killed at a step of its run, its successor killed again at a later call of
