@@ -413,7 +413,7 @@ int claimByEmptyFile(const FolderHandle& from, const QByteArray& name, const Fol
 } // namespace
 
 int claimByRename(const FolderHandle& from, const QByteArray& name, const FolderHandle& into,
-                    const QByteArray& target, const ClaimNote* note) {
+                  const QByteArray& target, const ClaimNote* note) {
     if (hooked::renameat2(from.fd(), name.constData(), into.fd(), target.constData(), RENAME_NOREPLACE) == 0)
         return 0;
     const int error = errno;
@@ -495,6 +495,10 @@ QByteArray hiddenNameKind(const QByteArray& name) {
     const qsizetype tmp = name.size() - 10;
     if (!name.startsWith(".autojob-") || tmp <= kPrefix || name.mid(tmp, 4) != ".tmp") return QByteArray();
     return name.mid(kPrefix, tmp - kPrefix);
+}
+
+QByteArray asideName(const QByteArray& hidden) {
+    return ".autojob-" + QByteArray(kAsideKind) + hidden.right(10);
 }
 
 std::optional<std::pair<QByteArray, int>> makeHiddenFile(const FolderHandle& folder, FolderFileError& why) {
@@ -627,8 +631,10 @@ std::optional<QByteArray> placeNewFile(const FolderHandle& folder, const QByteAr
     return name;
 }
 
-int overwriteHeld(const FolderHandle& folder, const QByteArray& name, int held, qint64 at, QByteArrayView bytes) {
-    const int fd = hooked::openat(folder.fd(), name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+int overwriteHeld(const FolderHandle& folder, const QByteArray& name, int held, qint64 at,
+                  QByteArrayView bytes) {
+    const int fd =
+        hooked::openat(folder.fd(), name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return errno;
     struct stat mine {};
     struct stat theirs {};
@@ -682,7 +688,8 @@ void removeStaleHiddenFiles(const QString& path, std::initializer_list<const cha
             const QByteArray kind = hiddenNameKind(QByteArray(entry->d_name));
             // A taken job is no leftover: it is recovered, or kept where it could not be filed;
             // a running mark is read by the recovery first.
-            if (!kind.isEmpty() && kind != kTakenKind && kind != kMarkKind) stale.emplace_back(entry->d_name);
+            if (!kind.isEmpty() && kind != kTakenKind && kind != kAsideKind && kind != kMarkKind)
+                stale.emplace_back(entry->d_name);
         }
         ::closedir(dir);
         for (const QByteArray& name : stale) {

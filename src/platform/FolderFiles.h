@@ -115,7 +115,7 @@ struct ClaimNote {
 // note first), kept open, and one plain rename goes onto it while the name still holds that empty
 // file: a file put there in the instant between that check and the rename is replaced.
 int claimByRename(const FolderHandle& from, const QByteArray& name, const FolderHandle& into,
-                    const QByteArray& target, const ClaimNote* note = nullptr);
+                  const QByteArray& target, const ClaimNote* note = nullptr);
 // What a claim that a stop cut off between its two steps left under target of into: the empty
 // file of the claim, removed (Removed). size and inode: those of name of from when it was noted.
 // A target that holds that file, or anything but an empty file, stays (Kept); so does an empty one
@@ -137,6 +137,11 @@ QByteArray newHiddenName(const QByteArray& kind);
 // The kind of a name of that scheme; empty for any other name.
 QByteArray hiddenNameKind(const QByteArray& name);
 inline constexpr char kTakenKind[] = "taken";
+// A taken job's file while its last name goes (filed as a copy elsewhere): beside its hidden
+// name, the one the start after a stop looks for, so that what it holds is judged, not lost.
+inline constexpr char kAsideKind[] = "aside";
+// The aside name of the taken job under hidden.
+QByteArray asideName(const QByteArray& hidden);
 // The running mark of one program, locked while that program lives.
 inline constexpr char kMarkKind[] = "mark";
 // For tests: called with the folder and the name right after a hidden file of the kind "new" is made.
@@ -197,7 +202,8 @@ std::optional<QByteArray> placeNewFile(const FolderHandle& folder, const QByteAr
                                        const ClaimNote* note = nullptr);
 // Writes bytes over the file held open as held, from at on, while name of folder still holds it,
 // and syncs it: within the file's size no new room is needed. 0, or the errno.
-int overwriteHeld(const FolderHandle& folder, const QByteArray& name, int held, qint64 at, QByteArrayView bytes);
+int overwriteHeld(const FolderHandle& folder, const QByteArray& name, int held, qint64 at,
+                  QByteArrayView bytes);
 // Removes name when it holds a regular file; a link or anything else stays.
 bool removeFolderFile(const FolderHandle& folder, const QByteArray& name);
 // Removes name of folder only while it holds the regular file of inode: renamed first to a
@@ -207,7 +213,7 @@ bool removeNameOf(const FolderHandle& folder, const QByteArray& name, quint64 in
 bool removeFolderFile(const QString& path);
 // Hidden files that a stopped write left behind in folder, and in those of its
 // subfolders subs that are there (never through a link): every kind but a taken
-// job and a running mark, and none that a live program holds open (makeHiddenFile
+// job (also aside) and a running mark, and none that a live program holds open (makeHiddenFile
 // locks what it makes).
 void removeStaleHiddenFiles(const QString& folder, std::initializer_list<const char*> subs = {});
 

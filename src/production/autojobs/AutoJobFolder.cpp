@@ -197,7 +197,8 @@ AutoJobFileState examineAutoJobBytes(const QByteArray& bytes) {
     // Text files of auto-jobs hold no zero byte; UTF-16 and binary files do. A whole job in
     // UTF-16 is told at once, as a whole job in 8-bit text runs at once.
     if (bytes.contains('\0') || looksUtf16(bytes)) {
-        if (looksUtf16(bytes) && AutoJobEndRule().readFile(utf16AsUtf8(bytes))) return AutoJobFileState::Utf16;
+        if (looksUtf16(bytes) && AutoJobEndRule().readFile(utf16AsUtf8(bytes)))
+            return AutoJobFileState::Utf16;
         return AutoJobFileState::Foreign;
     }
     // The serial line's framing ends its jobs by the same rule.
@@ -245,7 +246,8 @@ qsizetype lineEnd(const QByteArray& bytes, qsizetype at) {
 
 QByteArray autoJobTakenLine(const AutoJobTaken& job) {
     // Every stage word as long as the longest: a stage changes without the mark growing.
-    const QByteArray why = job.stage == AutoJobTaken::Stage::Failed ? '\t' + escapedName(job.reason) : QByteArray();
+    const QByteArray why =
+        job.stage == AutoJobTaken::Stage::Failed ? '\t' + escapedName(job.reason) : QByteArray();
     return QByteArray(kStageWords[int(job.stage)]).leftJustified(7, ' ') + '\t' + job.hidden + '\t' +
            escapedName(job.name) + why + '\n';
 }
@@ -253,8 +255,7 @@ QByteArray autoJobTakenLine(const AutoJobTaken& job) {
 std::optional<AutoJobTaken> parseAutoJobTakenLine(QByteArrayView line) {
     if (line.endsWith('\r')) line.chop(1);
     const QList<QByteArray> fields = line.toByteArray().split('\t');
-    if (fields.size() < 3 || platform::hiddenNameKind(fields[1]) != platform::kTakenKind)
-        return std::nullopt;
+    if (fields.size() < 3 || platform::hiddenNameKind(fields[1]) != platform::kTakenKind) return std::nullopt;
     const auto word = std::find(std::begin(kStageWords), std::end(kStageWords), fields[0].trimmed());
     if (word == std::end(kStageWords)) return std::nullopt;
     const auto stage = AutoJobTaken::Stage(word - std::begin(kStageWords));
@@ -446,9 +447,9 @@ QByteArray AutoJobFolder::keptLines() const {
 QByteArray AutoJobFolder::runningLines() const {
     QByteArray lines = keptLines();
     for (const auto& [hidden, job] : pending_)
-        lines += autoJobTakenLine({hidden, job.name,
-                                   job.failed.isEmpty() ? AutoJobTaken::Stage::Printed : AutoJobTaken::Stage::Failed,
-                                   job.failed});
+        lines += autoJobTakenLine(
+            {hidden, job.name,
+             job.failed.isEmpty() ? AutoJobTaken::Stage::Printed : AutoJobTaken::Stage::Failed, job.failed});
     // A job kept or pending under its hidden name has its line already.
     if (job_ && !keptInRunning_.count(QFile::decodeName(job_->hidden)) && !pending_.count(job_->hidden)) {
         if (placing_)
@@ -674,12 +675,19 @@ AutoJobFolder::Recovered AutoJobFolder::recoverStopped() {
         if (known && !r.run && !owed_) settleMark(top, mark, furthest, r, named);
         ::close(mark.held);
     }
-    std::vector<QByteArray> taken;
-    for (const platform::FolderEntry& entry : entries)
-        if (platform::hiddenNameKind(entry.name) == platform::kTakenKind) taken.push_back(entry.name);
+    std::set<QByteArray> taken;
+    for (const platform::FolderEntry& entry : entries) {
+        const QByteArray kind = platform::hiddenNameKind(entry.name);
+        if (kind == platform::kTakenKind) taken.insert(entry.name);
+        // One left aside that no mark names is judged under its hidden name.
+        if (kind == platform::kAsideKind)
+            taken.insert(".autojob-" + QByteArray(platform::kTakenKind) + entry.name.right(10));
+    }
     // Taken files that no mark names are judged only once every mark could be.
-    if (!known) again = true;
-    else if (afresh && !r.run && !owed_ && !again) again = recoverUnnamed(top, taken, named, r);
+    if (!known)
+        again = true;
+    else if (afresh && !r.run && !owed_ && !again)
+        again = recoverUnnamed(top, taken, named, r);
     // Tried again at the next look.
     if (afresh && (again || r.run)) takenAfresh_ = true;
     if (!r.run) storeRunning(runningLines());
@@ -688,7 +696,8 @@ AutoJobFolder::Recovered AutoJobFolder::recoverStopped() {
 
 bool AutoJobFolder::holdStoppedMarks(const platform::FolderHandle& top,
                                      const std::vector<platform::FolderEntry>& entries,
-                                     std::vector<Stopped>& stopped, std::set<QByteArray>& named, bool& again) {
+                                     std::vector<Stopped>& stopped, std::set<QByteArray>& named,
+                                     bool& again) {
     std::vector<QByteArray> marks;
     // Names alone, at every look: whatever lies under one is judged when it is opened.
     for (const platform::FolderEntry& entry : entries)
@@ -700,7 +709,8 @@ bool AutoJobFolder::holdStoppedMarks(const platform::FolderHandle& top,
     // A mark that lies there no more is no longer said to be unlockable.
     for (const QString& key : std::set<QString>(standing_))
         if (key.startsWith(QLatin1String(kUnjudgedKey)) &&
-            std::find(marks.begin(), marks.end(), QFile::encodeName(key.mid(qstrlen(kUnjudgedKey)))) == marks.end())
+            std::find(marks.begin(), marks.end(), QFile::encodeName(key.mid(qstrlen(kUnjudgedKey)))) ==
+                marks.end())
             endHidden(key);
     for (const QByteArray& mark : marks) {
         platform::FolderFileError why;
@@ -715,8 +725,10 @@ bool AutoJobFolder::holdStoppedMarks(const platform::FolderHandle& top,
         const std::optional<bool> there = platform::namedAt(top, mark, held, &why);
         const std::optional<QByteArray> lines =
             there.value_or(false) ? platform::readOpenFile(held, kMaxAutoJobFileBytes) : std::nullopt;
-        if (lines) stopped.push_back({mark, held, lines->left(kMaxAutoJobFileBytes)});
-        else ::close(held);
+        if (lines)
+            stopped.push_back({mark, held, lines->left(kMaxAutoJobFileBytes)});
+        else
+            ::close(held);
         read = read && there.has_value() && (lines || !*there);
     }
     return read;
@@ -739,7 +751,8 @@ void AutoJobFolder::settleMark(const platform::FolderHandle& top, Stopped& mark,
     const bool claims = recoverClaims(top, mark);
     const bool settled = recoverLines(mark, furthest, r, named) && claims;
     // Every line handled: a stopped program's mark goes, while this one holds it.
-    if (settled && platform::stillNamedAt(top, mark.name, mark.held)) platform::removeFolderFile(top, mark.name);
+    if (settled && platform::stillNamedAt(top, mark.name, mark.held))
+        platform::removeFolderFile(top, mark.name);
 }
 
 bool AutoJobFolder::blankLine(Stopped& mark, qsizetype at) {
@@ -768,8 +781,9 @@ bool AutoJobFolder::recoverClaims(const platform::FolderHandle& top, Stopped& ma
         const platform::FolderHandle& from = claim->fromSub.isEmpty() ? top : fromSub;
         const platform::FolderHandle& into = claim->intoSub.isEmpty() ? top : intoSub;
         // Handled only once the claim's empty file is gone.
-        if (!from || !into || platform::removeStoppedClaim(from, claim->name, into, claim->target, claim->size,
-                                                           claim->inode) == platform::ClaimLeft::Unlooked) {
+        if (!from || !into ||
+            platform::removeStoppedClaim(from, claim->name, into, claim->target, claim->size, claim->inode) ==
+                platform::ClaimLeft::Unlooked) {
             handled = false;
             continue;
         }
@@ -794,7 +808,8 @@ bool AutoJobFolder::notedUnheldMark(const QByteArray& mark, bool shared, const p
     if (living)
         endHidden(key);
     else
-        standHidden(key, {kTextAutoJobMarkUnjudged, {QFile::decodeName(mark), folderFileReason(why)}, false, {}});
+        standHidden(key,
+                    {kTextAutoJobMarkUnjudged, {QFile::decodeName(mark), folderFileReason(why)}, false, {}});
     platform::FolderFileError unread;
     const std::optional<QByteArray> lines =
         platform::readFolderFile(path(QFile::decodeName(mark)), kMaxAutoJobFileBytes, &unread);
@@ -805,20 +820,24 @@ bool AutoJobFolder::notedUnheldMark(const QByteArray& mark, bool shared, const p
     return !living;
 }
 
-bool AutoJobFolder::recoverUnnamed(const platform::FolderHandle& top, const std::vector<QByteArray>& taken,
+bool AutoJobFolder::recoverUnnamed(const platform::FolderHandle& top, const std::set<QByteArray>& taken,
                                    const std::set<QByteArray>& named, Recovered& r) {
     bool again = false;
     // Taken files that no mark names (a mark removed meanwhile) may have printed: filed as
     // interrupted, by their hidden names, the names they came with being unknown.
     for (const QByteArray& hidden : taken) {
         if (named.count(hidden) || pending_.count(hidden) || isUnfiled(QFile::decodeName(hidden))) continue;
+        const QString name = QFile::decodeName(hidden.mid(1)) + QStringLiteral(".vpj");
+        if (!backFromAside(top, {hidden, name, AutoJobTaken::Stage::Output})) {
+            again = true;
+            continue;
+        }
         platform::FolderFileError why;
         const std::optional<struct stat> st = platform::statAt(top, hidden, &why);
         if (!st || isPlaceholder(top, *st, QString())) {
             again = again || why || (st && !platform::removeNameOf(top, hidden, quint64(st->st_ino)));
             continue;
         }
-        const QString name = QFile::decodeName(hidden.mid(1)) + QStringLiteral(".vpj");
         const Resume resumed = resumeJob({hidden, name, AutoJobTaken::Stage::Output});
         // Held locked by its producer (no program, whose mark would name it), or not looked at.
         again = again || resumed == Resume::Live || resumed == Resume::Unlooked;
@@ -921,17 +940,21 @@ bool AutoJobFolder::recoverJobLine(Stopped& mark, qsizetype at, const AutoJobTak
     return settled;
 }
 
-bool AutoJobFolder::recoverTaken(const AutoJobTaken& taken, Recovered& r, const Placing* placing) {
+bool AutoJobFolder::recoverTaken(const AutoJobTaken& stopped, Recovered& r, const Placing* placing) {
     platform::FolderFileError why;
     const platform::FolderHandle top = platform::openFolder(where_(), why);
-    if (!top) return false;
-    const std::optional<struct stat> st = platform::statAt(top, taken.hidden, &why);
+    if (!top || !backFromAside(top, stopped)) return false;
+    const std::optional<struct stat> st = platform::statAt(top, stopped.hidden, &why);
     // A look that failed is no answer; nothing there: filed or given back before the stop.
     if (!st) return !why;
-    if (placing && filedBeforeStop(top, taken.hidden, *placing)) return true;
+    bool changed = false;
+    if (placing && filedBeforeStop(top, stopped.hidden, *placing, changed)) return true;
+    // Its copy holds what printed: the file, written to since, goes the changed file's way.
+    AutoJobTaken taken = stopped;
+    if (changed) taken.stage = AutoJobTaken::Stage::Changed;
     // The take's reservation, the empty file of a claim onto the hidden name, or a file made for kept
     // bytes that a stop left before they were written: never a job.
-    const bool unwritten = taken.stage == AutoJobTaken::Stage::Changed && st->st_size == 0;
+    const bool unwritten = stopped.stage == AutoJobTaken::Stage::Changed && st->st_size == 0;
     if (unwritten || isPlaceholder(top, *st, taken.name))
         return platform::removeNameOf(top, taken.hidden, quint64(st->st_ino));
     const bool begun = taken.stage != AutoJobTaken::Stage::Taken;
@@ -952,7 +975,8 @@ bool AutoJobFolder::recoverHeld(const AutoJobTaken& taken, Recovered& r) {
     if (!begun && !namesHolding(jobFile_, 1, taken.hidden).empty()) {
         platform::FolderFileError why;
         const platform::FolderHandle top = platform::openFolder(where_(), why);
-        if (top && platform::stillNamedAt(top, taken.hidden, jobFile_)) platform::removeFolderFile(top, taken.hidden);
+        if (top && platform::stillNamedAt(top, taken.hidden, jobFile_))
+            platform::removeFolderFile(top, taken.hidden);
         releaseJob();
         return true;
     }
@@ -970,8 +994,36 @@ bool AutoJobFolder::recoverHeld(const AutoJobTaken& taken, Recovered& r) {
     return true;
 }
 
+namespace {
+// The file holds the job that printed: its bytes, followed by nothing the read rule counts as more
+// (line ends, blanks, a DOS end mark).
+bool holdsJobPrinted(const QByteArray& now, const QByteArray& printed) {
+    if (!now.startsWith(printed)) return false;
+    return std::all_of(now.cbegin() + printed.size(), now.cend(),
+                       [](char c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t' || c == '\x1A'; });
+}
+} // namespace
+
+bool AutoJobFolder::backFromAside(const platform::FolderHandle& top, const AutoJobTaken& taken) {
+    const QByteArray aside = platform::asideName(taken.hidden);
+    platform::FolderFileError why;
+    const std::optional<struct stat> st = platform::statAt(top, aside, &why);
+    if (!st) return !why;
+    // The empty file of a claim cut off before its rename: the job still lies under its hidden name.
+    if (!S_ISREG(st->st_mode) || st->st_size == 0)
+        return platform::removeNameOf(top, aside, quint64(st->st_ino));
+    // Under the hidden name, the empty file of a claim back onto it goes; a file put there
+    // meanwhile is not the job: it goes back as a new one would.
+    const std::optional<struct stat> there = platform::statAt(top, taken.hidden, &why);
+    if (!there && why) return false;
+    if (there && there->st_size == 0 && !platform::removeNameOf(top, taken.hidden, quint64(there->st_ino)))
+        return false;
+    if (there && there->st_size > 0 && !nameJobFile(top, taken.hidden, taken.name)) return false;
+    return platform::claimByRename(top, aside, top, taken.hidden) == 0;
+}
+
 bool AutoJobFolder::filedBeforeStop(const platform::FolderHandle& top, const QByteArray& hidden,
-                                    const Placing& placing) {
+                                    const Placing& placing, bool& changed) {
     const std::optional<QByteArray> job =
         platform::readFolderFile(path(QFile::decodeName(hidden)), kMaxAutoJobFileBytes);
     platform::FolderFileError why;
@@ -988,8 +1040,10 @@ bool AutoJobFolder::filedBeforeStop(const platform::FolderHandle& top, const QBy
             reason = e.name;
     }
     // Its copy named there holds it: filed, only its hidden name was left.
-    if (copy && platform::readFolderFile(sub + QFile::decodeName(*copy), kMaxAutoJobFileBytes) == job)
-        return platform::removeFolderFile(top, hidden);
+    const std::optional<QByteArray> printed =
+        copy ? platform::readFolderFile(sub + QFile::decodeName(*copy), kMaxAutoJobFileBytes) : std::nullopt;
+    if (printed && holdsJobPrinted(*job, *printed)) return platform::removeFolderFile(top, hidden);
+    changed = printed.has_value();
     // It never got there: a reason named for it goes, and it is recovered as it lies.
     if (reason && !copy) platform::removeNameOf(into, *reason, placing.reason);
     return false;
@@ -1042,7 +1096,8 @@ bool AutoJobFolder::adoptPending(const AutoJobTaken& job) {
     // A look that failed says nothing: the mark stays for the next look.
     const std::optional<struct stat> st = top ? platform::statAt(top, job.hidden, &why) : std::nullopt;
     if (!st) return top && !why;
-    pending_[job.hidden] = Pending{job.name, {}, false, job.stage == AutoJobTaken::Stage::Failed ? job.reason : QString()};
+    pending_[job.hidden] =
+        Pending{job.name, {}, false, job.stage == AutoJobTaken::Stage::Failed ? job.reason : QString()};
     if (storeRunning(runningLines())) return true;
     pending_.erase(job.hidden);
     return false;
@@ -1090,16 +1145,6 @@ std::optional<std::pair<QByteArray, bool>> AutoJobFolder::resumePending(const QB
     return std::nullopt;
 }
 
-namespace {
-// The file holds the job that printed: its bytes, followed by nothing the read rule counts as more
-// (line ends, blanks, a DOS end mark).
-bool holdsJobPrinted(const QByteArray& now, const QByteArray& printed) {
-    if (!now.startsWith(printed)) return false;
-    return std::all_of(now.cbegin() + printed.size(), now.cend(),
-                       [](char c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t' || c == '\x1A'; });
-}
-} // namespace
-
 AutoJobFolder::FiledPrinted AutoJobFolder::filePrinted(const QByteArray& stamp, const QByteArray& bytes,
                                                        bool more) {
     FiledPrinted result;
@@ -1130,9 +1175,9 @@ AutoJobFolder::FiledPrinted AutoJobFolder::pendingFiling(FiledPrinted result, co
     return result;
 }
 
-AutoJobFolder::Try AutoJobFolder::fileFromName(const platform::FolderHandle& top, std::vector<QByteArray>& names,
-                                               const QByteArray& stamp, const QByteArray& bytes,
-                                               FiledPrinted& result) {
+AutoJobFolder::Try AutoJobFolder::fileFromName(const platform::FolderHandle& top,
+                                               std::vector<QByteArray>& names, const QByteArray& stamp,
+                                               const QByteArray& bytes, FiledPrinted& result) {
     platform::FolderFileError unread;
     const std::optional<QByteArray> now = platform::readOpenFile(jobFile_, kMaxAutoJobFileBytes, &unread);
     // A read error says nothing of a change: the next look reads again.
@@ -1186,7 +1231,8 @@ AutoJobFolder::FiledPrinted AutoJobFolder::fileBytesPrinted(const platform::Fold
     if (!placeNew(kPrinted, stamp + stem, suffix, bytes, error)) {
         result.why = folderFileReason(error);
         // Where the file still lies it is filed at a later look; where nothing does, the words are left.
-        if (!names.empty() && names.front() == job_->hidden) return pendingFiling(result, result.why, bytes, more);
+        if (!names.empty() && names.front() == job_->hidden)
+            return pendingFiling(result, result.why, bytes, more);
         return result;
     }
     result.kind = names.empty() ? FiledPrinted::BytesOnly : FiledPrinted::Changed;
@@ -1207,7 +1253,8 @@ bool AutoJobFolder::keepUnnamed(const platform::FolderHandle& top, const QByteAr
     job_->stage = AutoJobTaken::Stage::Changed;
     placing_.reset();
     platform::FolderFileError why;
-    const int kept = storeRunning(runningLines(), &why) ? platform::createHeldFile(top, job_->hidden, bytes, why) : -1;
+    const int kept =
+        storeRunning(runningLines(), &why) ? platform::createHeldFile(top, job_->hidden, bytes, why) : -1;
     if (kept < 0) {
         *job_ = before;
         storeRunning(runningLines());
@@ -1281,8 +1328,8 @@ AutoJobFolder::Listed AutoJobFolder::loadUnfiled() {
     return !myTurn && listWritable ? Listed::NextTurn : Listed::No;
 }
 
-bool AutoJobFolder::readUnfiledList(const QString& listPath, const std::optional<struct stat>& st, bool myTurn,
-                                    QByteArray& before) {
+bool AutoJobFolder::readUnfiledList(const QString& listPath, const std::optional<struct stat>& st,
+                                    bool myTurn, QByteArray& before) {
     const qint64 limit = kMaxAutoJobFileBytes;
     if (st && !S_ISREG(st->st_mode)) {
         // Neither read nor written: the running mark keeps what the list cannot.
@@ -1454,26 +1501,60 @@ class Filing {
     // The copy is named under target (copySt: what it was): the job's own name goes, unless it was
     // written to meanwhile; 0, or why a later look files it (the copy gone again).
     int copyNamed(const QByteArray& target, const std::optional<struct stat>& copySt) {
-        if (printed_ && held_ >= 0) {
-            platform::FolderFileError unread;
-            const std::optional<QByteArray> now = platform::readOpenFile(held_, kMaxAutoJobFileBytes, &unread);
-            // A read that fails says nothing of a change: the copy goes again, and a later look files the job.
-            if (!now) {
-                if (copySt) platform::removeNameOf(into_, target, quint64(copySt->st_ino));
-                return unread.kind == platform::FolderFileError::System && unread.error ? unread.error : EIO;
-            }
-            changed = !holdsJobPrinted(*now, *printed_);
-        }
+        if (const int unread = judgeHeld()) return dropCopy(target, copySt, unread);
         copied = true;
         // A file put in its place, while the copy was made or as its name goes, is not the job:
         // it stays to be judged.
         struct stat own {};
         if (!changed && held_ < 0) platform::removeFolderFile(top_, from_);
-        if (!changed && held_ >= 0 && ::fstat(held_, &own) == 0)
+        if (changed || held_ < 0 || ::fstat(held_, &own) != 0) return 0;
+        if (aside.isEmpty()) {
             platform::removeNameOf(top_, from_, quint64(own.st_ino));
-        return 0;
+            return 0;
+        }
+        return dropLastName(target, copySt, own);
     }
 
+    // Its last name goes by way of the aside name, judged again there: what a writer added as
+    // the name went lies under a name a start after a stop looks for, never in no file at all.
+    int dropLastName(const QByteArray& target, const std::optional<struct stat>& copySt,
+                     const struct stat& own) {
+        if (platform::claimByRename(top_, from_, top_, aside) != 0) return 0;
+        const std::optional<struct stat> st = platform::statAt(top_, aside);
+        const bool job = st && S_ISREG(st->st_mode) && st->st_ino == own.st_ino;
+        const int unread = job ? judgeHeld() : 0;
+        if (job && !unread && !changed) {
+            platform::removeFolderFile(top_, aside);
+            return 0;
+        }
+        platform::claimByRename(top_, aside, top_, from_);
+        return unread ? dropCopy(target, copySt, unread) : 0;
+    }
+
+    // Whether the job's file still holds what printed (else changed); 0, or why it could not be read.
+    int judgeHeld() {
+        if (!printed_ || held_ < 0) return 0;
+        platform::FolderFileError unread;
+        const std::optional<QByteArray> now = platform::readOpenFile(held_, kMaxAutoJobFileBytes, &unread);
+        if (now) {
+            changed = !holdsJobPrinted(*now, *printed_);
+            return 0;
+        }
+        return unread.kind == platform::FolderFileError::System && unread.error ? unread.error : EIO;
+    }
+
+    // A read that fails says nothing of a change: the copy goes again, and a later look files the job.
+    int dropCopy(const QByteArray& target, const std::optional<struct stat>& copySt, int why) {
+        copied = false;
+        if (copySt) platform::removeNameOf(into_, target, quint64(copySt->st_ino));
+        return why;
+    }
+
+  public:
+    // The aside name of the job taken, whose last name goes there first.
+    QByteArray aside;
+
+  private:
     const platform::FolderHandle& top_;
     const platform::FolderHandle& into_;
     const QByteArray from_;
@@ -1518,7 +1599,10 @@ std::optional<AutoJobFolder::Filed> AutoJobFolder::fileAway(const char* sub, con
     placing_.reset();
     Filing filing(top, into, from, held, notes, printed);
     // The job taken: what is placed for it is named in the running mark first.
-    if (job_ && held >= 0 && held == jobFile_) filing.beforeNaming = placingNote(sub, into, filing.reason_);
+    if (job_ && held >= 0 && held == jobFile_) {
+        filing.beforeNaming = placingNote(sub, into, filing.reason_);
+        filing.aside = platform::asideName(job_->hidden);
+    }
     // Written first under a hidden name; without room for it the job is filed all the same, but
     // for the job taken: it waits hidden for a later look that files it with its reason.
     filing.withReasonOnly = reason && job_ && held >= 0 && held == jobFile_;

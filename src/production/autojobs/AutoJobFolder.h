@@ -343,8 +343,8 @@ class AutoJobFolder {
         Again,     // its name lost it meanwhile: names looked up again
         BytesOnly, // it holds more than printed, or went back from "Printed": the bytes alone are filed
     };
-    Try fileFromName(const platform::FolderHandle& top, std::vector<QByteArray>& names, const QByteArray& stamp,
-                     const QByteArray& bytes, FiledPrinted& result);
+    Try fileFromName(const platform::FolderHandle& top, std::vector<QByteArray>& names,
+                     const QByteArray& stamp, const QByteArray& bytes, FiledPrinted& result);
     // The job taken, moved into "Printed" under filed: written to meanwhile, it goes the changed way.
     Try filedMoved(const platform::FolderHandle& top, const QByteArray& filed, const QByteArray& bytes,
                    std::vector<QByteArray>& names, FiledPrinted& result);
@@ -372,7 +372,8 @@ class AutoJobFolder {
     // What a filing into sub of the job taken places (its copy; reasonFile: the reason's hidden
     // name as it stands) is named in the running mark before either is named.
     std::function<void(const std::optional<QByteArray>& copy)>
-    placingNote(const char* sub, const platform::FolderHandle& into, const std::optional<QByteArray>& reasonFile);
+    placingNote(const char* sub, const platform::FolderHandle& into,
+                const std::optional<QByteArray>& reasonFile);
     // A stopped program's mark, held locked by this one while its lines are judged.
     struct Stopped {
         QByteArray name;
@@ -382,13 +383,14 @@ class AutoJobFolder {
     using Furthest = std::map<QByteArray, AutoJobTaken::Stage>;
     // The stopped marks of the folder, held and read; false when one could not be (nothing of
     // any is judged then). again: a mark that may be a living program's was found.
-    bool holdStoppedMarks(const platform::FolderHandle& top, const std::vector<platform::FolderEntry>& entries,
-                          std::vector<Stopped>& stopped, std::set<QByteArray>& named, bool& again);
+    bool holdStoppedMarks(const platform::FolderHandle& top,
+                          const std::vector<platform::FolderEntry>& entries, std::vector<Stopped>& stopped,
+                          std::set<QByteArray>& named, bool& again);
     // How far each job named by a stopped mark got, by the furthest line of any mark.
     static Furthest furthestStages(const std::vector<Stopped>& stopped);
     // One stopped mark judged: it goes once every line is handled.
-    void settleMark(const platform::FolderHandle& top, Stopped& mark, const Furthest& furthest,
-                    Recovered& r, std::set<QByteArray>& named);
+    void settleMark(const platform::FolderHandle& top, Stopped& mark, const Furthest& furthest, Recovered& r,
+                    std::set<QByteArray>& named);
     // The lines of one stopped program's mark (held locked by this one); false
     // when a job of it waits for the next look (one runs at a time, or its producer holds it).
     bool recoverLines(Stopped& mark, const Furthest& furthest, Recovered& r, std::set<QByteArray>& named);
@@ -407,15 +409,19 @@ class AutoJobFolder {
     bool notedUnheldMark(const QByteArray& mark, bool shared, const platform::FolderFileError& why,
                          std::set<QByteArray>& named, bool& read);
     // Taken files that no mark names; true when one waits for the next look.
-    bool recoverUnnamed(const platform::FolderHandle& top, const std::vector<QByteArray>& taken,
+    bool recoverUnnamed(const platform::FolderHandle& top, const std::set<QByteArray>& taken,
                         const std::set<QByteArray>& named, Recovered& r);
     static std::map<QByteArray, Placing> placingLines(const QByteArray& lines);
     // A job whose filing a stop cut off: true when its copy was named (its hidden name
-    // goes); else a reason named for it goes.
-    bool filedBeforeStop(const platform::FolderHandle& top, const QByteArray& hidden, const Placing& placing);
+    // goes); else a reason named for it goes. changed: its copy was named, and the file holds more.
+    bool filedBeforeStop(const platform::FolderHandle& top, const QByteArray& hidden, const Placing& placing,
+                         bool& changed);
+    // A job whose last name a stop cut off as it went lies under its aside name: back under its
+    // hidden name, to be judged there; false when a look failed or it could not go back yet.
+    bool backFromAside(const platform::FolderHandle& top, const AutoJobTaken& taken);
     // One job of such a mark (placing: its filing's line); false when it waits for the next
     // look (the mark stays).
-    bool recoverTaken(const AutoJobTaken& taken, Recovered& r, const Placing* placing);
+    bool recoverTaken(const AutoJobTaken& stopped, Recovered& r, const Placing* placing);
     // The same, held here now.
     bool recoverHeld(const AutoJobTaken& taken, Recovered& r);
     // A job of a stopped program that its producer holds locked goes back under its name

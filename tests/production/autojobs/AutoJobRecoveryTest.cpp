@@ -68,7 +68,8 @@ class AutoJobRecoveryTest : public autojobtest::AutoJobFixture {
     }
     static QStringList hiddenLeft() {
         return QDir(ProgramOptions->DirAutoJob)
-            .entryList({QStringLiteral(".autojob-taken*"), QStringLiteral(".autojob-mark*")},
+            .entryList({QStringLiteral(".autojob-taken*"), QStringLiteral(".autojob-aside*"),
+                        QStringLiteral(".autojob-mark*")},
                        QDir::Files | QDir::Hidden);
     }
     // The first look of a program in a child process, killed (SIGKILL) at the first call
@@ -110,7 +111,8 @@ class AutoJobRecoveryTest : public autojobtest::AutoJobFixture {
             const QByteArray lines = readBytes(ProgramOptions->DirAutoJob + u'/' + QFile::decodeName(e.name));
             bool names = false;
             for (const QByteArray& line : lines.split('\n'))
-                if (const auto job = labels::parseAutoJobTakenLine(line)) names = names || job->hidden == hidden;
+                if (const auto job = labels::parseAutoJobTakenLine(line))
+                    names = names || job->hidden == hidden;
             marks += names;
         }
         return marks;
@@ -375,24 +377,63 @@ TEST_F(AutoJobRecoveryTest, AStopWhileFilingLeavesTheJobInOnePlace) {
     const auto takenName = [](const char* name) {
         return name && platform::hiddenNameKind(QByteArray(name)) == platform::kTakenKind;
     };
-    // Its copy named, its hidden name moved aside and not yet removed.
-    if (printedElsewhere()) {
-        writeBytes(watched(QStringLiteral("c.vpj")), jobBytes(QStringLiteral("c")));
-        ASSERT_TRUE(stoppedInChild([&](const char* call, int fd, const char* name) {
-            return std::strcmp(call, "unlink") == 0 && name && platform::hiddenNameKind(name) == "new" &&
-                   folderOf(fd) == root;
-        }));
+    // Its copy named in "Printed" on another file system, its last name going by way of its aside
+    // name: cut before the removal, and with a second job appended as the name went, cut before it
+    // went back (with and without the no-replace rename: then the claim's empty file is left too).
+    const CallJudge noReplace = [](const char* call, int, const char*) {
+        return std::strcmp(call, "rename-noreplace") == 0 ? EINVAL : 0;
+    };
+    const auto on = [root](const char* call, int fd, const char* name, const char* which, const char* kind) {
+        return std::strcmp(call, which) == 0 && name && platform::hiddenNameKind(name) == kind &&
+               folderOf(fd) == root;
+    };
+    const QByteArray a = jobBytes(QStringLiteral("c"));
+    const QByteArray b = jobBytes(QStringLiteral("B"));
+    const char* aside = platform::kAsideKind;
+    const char* taken = platform::kTakenKind;
+    const struct {
+        const char* appendAt; // the call on the aside name where the second job comes (none: nullptr)
+        const char* stopAt;   // the call where the program is stopped, from then on
+        const char* stopKind; // on a name of this kind
+        bool nfs;
+    } copyCases[] = {{nullptr, "unlink", aside, false},
+                     {"fstatat", "rename-noreplace", aside, false},
+                     {"create", "rename", taken, true},
+                     {"fstatat", "rename", aside, true}};
+    for (const auto& c : copyCases) {
+        SCOPED_TRACE(std::string(c.appendAt ? c.appendAt : "-") + " / " + c.stopAt + ' ' + c.stopKind +
+                     (c.nfs ? ", NFS" : ""));
+        freshCase();
+        if (!printedElsewhere()) break;
+        writeBytes(watched(QStringLiteral("c.vpj")), a);
+        const int kept = ::open(watched(QStringLiteral("c.vpj")).toUtf8().constData(), O_WRONLY | O_APPEND);
+        ASSERT_GE(kept, 0);
+        bool appended = false;
+        ASSERT_TRUE(stoppedInChild(
+            [&](const char* call, int fd, const char* name) {
+                if (c.appendAt && !appended && on(call, fd, name, c.appendAt, aside))
+                    appended = ::write(kept, b.constData(), size_t(b.size())) == b.size();
+                return (appended || !c.appendAt) && on(call, fd, name, c.stopAt, c.stopKind);
+            },
+            c.nfs ? noReplace : CallJudge()));
+        ::close(kept);
         ASSERT_EQ(namesIn(labels::AutoJobFolder::kPrinted), QStringList{kStamp + QStringLiteral("c.vpj")});
         restart();
         watchSteps(2);
         EXPECT_TRUE(printed.empty()) << "printed by the child alone";
-        EXPECT_EQ(namesIn(labels::AutoJobFolder::kPrinted), QStringList{kStamp + QStringLiteral("c.vpj")});
-        EXPECT_TRUE(namesIn(labels::AutoJobFolder::kError).isEmpty())
-            << namesIn(labels::AutoJobFolder::kError).join(u'|').toStdString();
-        EXPECT_EQ(AutoJobProcessor->FailedFiles(), 0);
+        EXPECT_EQ(readBytes(filed(labels::AutoJobFolder::kPrinted, QStringLiteral("c.vpj"))), a);
+        if (c.appendAt) {
+            EXPECT_EQ(readBytes(filed(labels::AutoJobFolder::kError, QStringLiteral("c.vpj"))), a + b);
+            EXPECT_EQ(AutoJobProcessor->FailedFiles(), 1);
+            EXPECT_EQ(AutoJobProcessor->LastFailure(),
+                      QStringLiteral("c.vpj: ") + GetLanguageText(labels::kTextAutoJobChanged));
+        } else {
+            EXPECT_TRUE(namesIn(labels::AutoJobFolder::kError).isEmpty())
+                << namesIn(labels::AutoJobFolder::kError).join(u'|').toStdString();
+            EXPECT_EQ(AutoJobProcessor->FailedFiles(), 0);
+        }
         EXPECT_TRUE(hiddenLeft().isEmpty()) << hiddenLeft().join(u' ').toStdString();
-        ::umount2(printedMount.constData(), MNT_DETACH);
-        unmount.release();
+        unmount.reset();
     }
 
     // Its reason named in "Error", the job not yet moved there.
@@ -407,7 +448,8 @@ TEST_F(AutoJobRecoveryTest, AStopWhileFilingLeavesTheJobInOnePlace) {
     watchSteps(2);
     EXPECT_EQ(namesIn(labels::AutoJobFolder::kError),
               (QStringList{kStamp + QStringLiteral("r.reason.txt"), kStamp + QStringLiteral("r.vpj")}));
-    EXPECT_EQ(AutoJobProcessor->FailedFiles(), 1) << AutoJobProcessor->StatusLines().join(u'\n').toStdString();
+    EXPECT_EQ(AutoJobProcessor->FailedFiles(), 1)
+        << AutoJobProcessor->StatusLines().join(u'\n').toStdString();
     EXPECT_TRUE(hiddenLeft().isEmpty()) << hiddenLeft().join(u' ').toStdString();
 }
 
@@ -422,7 +464,8 @@ TEST_F(AutoJobRecoveryTest, AJobTakenOverIsNamedByOneMarkAndPrintsOnce) {
     };
     // The plain rename of a claim onto its empty file, of the job's hidden name.
     const auto claimsRename = [](const char* call, int, const char* name) {
-        return std::strcmp(call, "rename") == 0 && name && platform::hiddenNameKind(name) == platform::kTakenKind;
+        return std::strcmp(call, "rename") == 0 && name &&
+               platform::hiddenNameKind(name) == platform::kTakenKind;
     };
     const QByteArray job = jobBytes(QStringLiteral("p"));
     writeBytes(watched(QStringLiteral("p.vpj")), job);
@@ -493,7 +536,8 @@ TEST_F(AutoJobRecoveryTest, ALookThatFailsDuringRecoveryIsNoAnswer) {
         ASSERT_GT(calls, 4) << stage;
         for (int at = 1; at <= calls; ++at)
             for (const int error : {EIO, EMFILE}) {
-                SCOPED_TRACE(std::string(stage) + ", call " + std::to_string(at) + ", " + std::strerror(error));
+                SCOPED_TRACE(std::string(stage) + ", call " + std::to_string(at) + ", " +
+                             std::strerror(error));
                 leave();
                 int seen = 0;
                 made = false;
@@ -505,7 +549,8 @@ TEST_F(AutoJobRecoveryTest, ALookThatFailsDuringRecoveryIsNoAnswer) {
                 platform::folderCallHook = nullptr;
                 watchSteps(2);
                 EXPECT_EQ(printedRows(), std::strcmp(stage, "taken") == 0 ? QStringList{"r"} : QStringList());
-                EXPECT_EQ(namesIn(labels::AutoJobFolder::kPrinted), QStringList{kStamp + QStringLiteral("r.vpj")});
+                EXPECT_EQ(namesIn(labels::AutoJobFolder::kPrinted),
+                          QStringList{kStamp + QStringLiteral("r.vpj")});
                 EXPECT_EQ(readBytes(filed(labels::AutoJobFolder::kPrinted, QStringLiteral("r.vpj"))), job);
                 EXPECT_TRUE(namesIn(labels::AutoJobFolder::kError).isEmpty())
                     << namesIn(labels::AutoJobFolder::kError).join(u'|').toStdString();
@@ -528,7 +573,8 @@ TEST_F(AutoJobRecoveryTest, BytesKeptAfterAFilingAreNamedBeforeTheyAreWritten) {
     const QByteArray a = jobBytes(QStringLiteral("A"));
     const QByteArray ab = a + jobBytes(QStringLiteral("B"));
     const QString onDiskFlag = folder + QStringLiteral("/kept-on-disk");
-    // Where a file holding A and B lies, hidden ones included: "folder", "Error" or nowhere (the test's own look).
+    // Where a file holding A and B lies, hidden ones included: "folder", "Error" or nowhere (the test's own
+    // look).
     const auto keptOnDisk = [&]() -> QByteArray {
         const testsupport::ProducerCalls producer;
         for (const char* sub : {"", "Error"}) {
@@ -626,8 +672,8 @@ TEST_F(AutoJobRecoveryTest, AFailedMoveIntoErrorIsTriedAtEveryLook) {
              stoppedMark("output", QStringLiteral("r.vpj"));
          },
          GetLanguageText(labels::kTextAutoJobInterrupted)},
-        {"a run that fails", QStringLiteral("b.vpj"), [&] { writeBytes(watched(QStringLiteral("b.vpj")), broken); },
-         QStringLiteral("nothere.bxf")},
+        {"a run that fails", QStringLiteral("b.vpj"),
+         [&] { writeBytes(watched(QStringLiteral("b.vpj")), broken); }, QStringLiteral("nothere.bxf")},
     };
     const auto pendingLines = [] {
         int n = 0;
@@ -643,8 +689,10 @@ TEST_F(AutoJobRecoveryTest, AFailedMoveIntoErrorIsTriedAtEveryLook) {
             bool faulty = true;
             platform::folderCallHook = [&](const char* call, int fd, const char* name) {
                 const QByteArray at = name && name[0] == '/' ? QByteArray(name) : folderOf(fd);
-                const QByteArray own = name ? QByteArray(name).mid(QByteArray(name).lastIndexOf('/') + 1) : QByteArray();
-                return faulty && fault.hits(call, name && name[0] == '/' ? at.left(at.lastIndexOf('/')) : at, own)
+                const QByteArray own =
+                    name ? QByteArray(name).mid(QByteArray(name).lastIndexOf('/') + 1) : QByteArray();
+                return faulty && fault.hits(call, name && name[0] == '/' ? at.left(at.lastIndexOf('/')) : at,
+                                            own)
                            ? EIO
                            : 0;
             };
@@ -662,16 +710,63 @@ TEST_F(AutoJobRecoveryTest, AFailedMoveIntoErrorIsTriedAtEveryLook) {
             const QString filedJob = filed(labels::AutoJobFolder::kError, source.name);
             QStringList inError = namesIn(labels::AutoJobFolder::kError);
             inError.sort();
-            EXPECT_EQ(inError.join(u'|').toStdString(),
-                      (kStamp + source.name.chopped(4) + QStringLiteral(".reason.txt|") + kStamp + source.name)
-                          .toStdString());
+            EXPECT_EQ(
+                inError.join(u'|').toStdString(),
+                (kStamp + source.name.chopped(4) + QStringLiteral(".reason.txt|") + kStamp + source.name)
+                    .toStdString());
             const QString reason = QString::fromUtf8(
                 readBytes(QString(filedJob).replace(QStringLiteral(".vpj"), QStringLiteral(".reason.txt"))));
-            EXPECT_TRUE(reason.startsWith(source.name + QStringLiteral(": ")) && reason.contains(source.reason))
+            EXPECT_TRUE(reason.startsWith(source.name + QStringLiteral(": ")) &&
+                        reason.contains(source.reason))
                 << reason.toStdString();
             EXPECT_EQ(AutoJobProcessor->FailedFiles(), 1);
             EXPECT_EQ(pendingLines(), 0);
             EXPECT_TRUE(hiddenLeft().isEmpty()) << hiddenLeft().join(u' ').toStdString();
             EXPECT_TRUE(printed.empty());
         }
+}
+
+// A job that printed and whose filing into "Printed" waits, left by a stop or a clean exit: each
+// start says so once; once "Printed" takes it, it lies there and nothing says it waits any more.
+TEST_F(AutoJobRecoveryTest, APendingFilingIsNoLongerSaidOnceFiledAfterARestart) {
+    const autojobtest::HangGuard guard("a pending filing after a restart", std::chrono::seconds(60));
+    const auto pendingLines = [] {
+        int n = 0;
+        for (const QString& line : AutoJobProcessor->StatusLines())
+            n += autojobtest::textPattern(labels::kTextAutoJobFilingPending).match(line).hasMatch();
+        return n;
+    };
+    for (const bool stopped : {true, false}) {
+        SCOPED_TRACE(stopped ? "a stopped program's printed job" : "a job printed before a clean exit");
+        freshCase();
+        // "Printed" is a file: no job can go there; or it refuses new names.
+        bool shut = true;
+        platform::folderCallHook = [&](const char* call, int, const char* name) {
+            return shut && std::strcmp(call, "rename-noreplace") == 0 && name &&
+                           platform::hiddenNameKind(name) == platform::kTakenKind
+                       ? EACCES
+                       : 0;
+        };
+        if (stopped) {
+            writeBytes(watched(QString::fromLatin1(kHidden)), jobBytes(QStringLiteral("p")));
+            stoppedMark("printed", QStringLiteral("p.vpj"));
+        } else {
+            writeBytes(watched(QStringLiteral("p.vpj")), jobBytes(QStringLiteral("p")));
+        }
+        restart();
+        watchSteps(2);
+        EXPECT_EQ(pendingLines(), 1) << AutoJobProcessor->StatusLines().join(u'\n').toStdString();
+        // Started again, it is said again; the next look after "Printed" takes it files it.
+        restart();
+        labels::AutoJobWindowLogic logic(fakeTimer());
+        logic.ToggleFolderWatch();
+        logic.TimerStep();
+        EXPECT_EQ(pendingLines(), 1) << AutoJobProcessor->StatusLines().join(u'\n').toStdString();
+        shut = false;
+        logic.TimerStep();
+        EXPECT_EQ(namesIn(labels::AutoJobFolder::kPrinted), QStringList{kStamp + QStringLiteral("p.vpj")});
+        EXPECT_EQ(pendingLines(), 0) << AutoJobProcessor->StatusLines().join(u'\n').toStdString();
+        EXPECT_TRUE(hiddenLeft().isEmpty()) << hiddenLeft().join(u' ').toStdString();
+        EXPECT_EQ(printed.size(), stopped ? 0u : 1u);
+    }
 }

@@ -78,14 +78,14 @@ struct Scene {
     int keptFd = -1;        // a producer's descriptor on the job, open from before the run
     int halfFd = -1;        // a producer's half job, its rest still to come
     QByteArray halfRest;
-    int pauseLooks = 0;       // looks before the half job's rest comes
-    QString paused;           // the label of a job whose producer pauses mid-file
-    bool killed = false;      // a program was killed in this case
-    bool intoArchive = false; // B was appended to the job filed in "Printed" and let go
-    bool full = false;        // the disk has no room from the step on, for the rest of the look
-    int failWith = 0;         // the numbered call fails once with this errno
-    bool printedShut = false; // "Printed" takes no new name (not writable), from the step on
-    bool stopAtLookEnd = false; // the program is killed once its look ends
+    int pauseLooks = 0;             // looks before the half job's rest comes
+    QString paused;                 // the label of a job whose producer pauses mid-file
+    bool killed = false;            // a program was killed in this case
+    bool intoArchive = false;       // B was appended to the job filed in "Printed" and let go
+    bool full = false;              // the disk has no room from the step on, for the rest of the look
+    int failWith = 0;               // the numbered call fails once with this errno
+    bool printedShut = false;       // "Printed" takes no new name (not writable), from the step on
+    bool stopAtLookEnd = false;     // the program is killed once its look ends
     std::function<void()> eachCall; // before each numbered call past the step
     std::function<void(int looks)> secondProgram;
 
@@ -669,7 +669,11 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
         if (w && w->inChild) acted = killedFirstLook(world, s, secondStopAt, failedChild);
         bool faulted = false;
         if (acted && s.killed && recoveryFault.first)
-            numbering = Numbering{numbering.root, &world, true, 0, recoveryFault.first,
+            numbering = Numbering{numbering.root,
+                                  &world,
+                                  true,
+                                  0,
+                                  recoveryFault.first,
                                   [&s, &faulted, recoveryFault] {
                                       faulted = true;
                                       s.failWith = recoveryFault.second;
@@ -922,8 +926,8 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
         int cases = 0, failed = 0;
         bool failingOnly = false;
     };
-    void tableRow(Tally& t, const std::vector<Column>& columns, const std::string& label, const std::string& step,
-                  const std::function<Cell(const Column&)>& run);
+    void tableRow(Tally& t, const std::vector<Column>& columns, const std::string& label,
+                  const std::string& step, const std::function<Cell(const Column&)>& run);
 
     QString inMemory; // the folder on the memory file system, if any
     QByteArray log;
@@ -1004,7 +1008,8 @@ void AutoJobStepsTest::tableRow(Tally& t, const std::vector<Column>& columns, co
         if (cell.marks != "-" && cell.marks != ".") {
             ++t.failed;
             rowFailed = true;
-            t.failures << "  step " << label << " (" << step << ") x " << c.name << ":" << cell.details << '\n';
+            t.failures << "  step " << label << " (" << step << ") x " << c.name << ":" << cell.details
+                       << '\n';
         }
         row << ' ' << std::string(3 - std::min<size_t>(3, cell.marks.size()), ' ') << cell.marks.substr(0, 3);
     }
@@ -1149,25 +1154,30 @@ std::vector<AutoJobStepsTest::Column> recoveryFaultColumns() {
     for (const auto& [letter, error] : errors)
         for (int j = 1; j <= kRecoveryFaultCalls; j += kRecoveryStride)
             columns.push_back({names[at++].c_str(),
-                               error == EIO      ? "killed; call N of the next start's first look fails once with EIO"
+                               error == EIO
+                                   ? "killed; call N of the next start's first look fails once with EIO"
                                : error == EMFILE ? "... with EMFILE"
                                                  : "... with ENOSPC",
-                               &killer(), 0, {j, error}});
+                               &killer(),
+                               0,
+                               {j, error}});
     return columns;
 }
 
 // Two states no step of the run leaves: a filing into "Printed" pending (the job printed, "Printed"
-// took no new name, then the stop), and on the copy route the kept bytes (a second job appended as
-// the taken file's last name went), the stop at every kKeptStride-th of the kKeptCalls calls from
-// where they lie under a name of the program's on. Until then they lie in no file with a name: a
-// stop there loses them whatever the program does.
+// took no new name, then the stop), and on the copy route a second job appended as the taken
+// file's last name goes. Appended once the name went aside (ka), the stop at every kKeptStride-th
+// of the next kKeptCalls calls. Appended during the removal itself (kb), after the last read, the
+// bytes lie in no file with a name until the program names them anew: the stop is counted from
+// there, since one before it loses them whatever the program does.
 constexpr int kKeptCalls = 21;
 constexpr int kKeptStride = 3;
 const std::vector<Lead>& recoveryLeads() {
     static const std::vector<std::string> rows = [] {
         std::vector<std::string> r;
-        for (int n = 1; n <= kKeptCalls; n += kKeptStride)
-            r.push_back("kb" + std::to_string(n));
+        for (const char* lead : {"ka", "kb"})
+            for (int n = 1; n <= kKeptCalls; n += kKeptStride)
+                r.push_back(lead + std::to_string(n));
         return r;
     }();
     static const std::vector<Lead> table = [] {
@@ -1175,29 +1185,39 @@ const std::vector<Lead>& recoveryLeads() {
             {"prn", "\"Printed\" takes no new name from the first call on; killed at the look's end",
              [](const World&, const std::vector<std::string>&) { return 1; },
              [](Scene& s) { s.printedShut = true; }, true}};
-        const auto lastNameGoes = [](const World& world, const std::vector<std::string>& steps) {
-            const auto named = std::find_if(steps.begin(), steps.end(), [](const std::string& step) {
-                return step.rfind("rename-noreplace Printed/", 0) == 0;
-            });
-            // Its last name is the one the copy route removes once the copy is named.
-            const auto goes = std::find_if(named, steps.end(),
-                                           [](const std::string& step) { return step.rfind("unlink ", 0) == 0; });
-            return world.otherFs && goes != steps.end() ? int(goes - steps.begin()) + 1 : 0;
+        // The first step after the copy is named in "Printed" that meets the word.
+        const auto afterCopy = [](const char* word) {
+            return [word](const World& world, const std::vector<std::string>& steps) {
+                const auto named = std::find_if(steps.begin(), steps.end(), [](const std::string& step) {
+                    return step.rfind("rename-noreplace Printed/", 0) == 0;
+                });
+                const auto at = std::find_if(named, steps.end(), [word](const std::string& step) {
+                    return step.find(word) != std::string::npos;
+                });
+                return world.otherFs && at != steps.end() ? int(at - steps.begin()) + 1 : 0;
+            };
         };
-        const Writer& appends = *std::find_if(writers().begin(), writers().end(),
-                                              [](const Writer& w) { return std::strcmp(w.column, "app") == 0; });
-        for (int n = 1, row = 0; n <= kKeptCalls; n += kKeptStride, ++row)
-            leads.push_back({rows[size_t(row)].c_str(),
-                             "a second job appended as the taken file's last name goes; killed at call N "
-                             "from where its bytes lie under a hidden name (one in 3)",
-                             lastNameGoes,
-                             [&appends, n](Scene& s) {
-                                 appends.act(s);
-                                 s.eachCall = [&s, left = n]() mutable {
-                                     if (!s.takenName().isEmpty() && --left == 0) ::kill(::getpid(), SIGKILL);
-                                 };
-                             },
-                             false, "B"});
+        const Writer& appends = *std::find_if(writers().begin(), writers().end(), [](const Writer& w) {
+            return std::strcmp(w.column, "app") == 0;
+        });
+        size_t row = 0;
+        for (const bool named : {true, false})
+            for (int n = 1; n <= kKeptCalls; n += kKeptStride, ++row)
+                leads.push_back({rows[row].c_str(),
+                                 named
+                                     ? "a second job appended once the taken file's last name went aside; "
+                                       "killed at call N from there (one in 3)"
+                                     : "a second job appended as the taken file's last name goes; killed at "
+                                       "call N from where its bytes lie under a hidden name (one in 3)",
+                                 named ? afterCopy(".autojob-aside") : afterCopy("unlink "),
+                                 [&appends, n, named](Scene& s) {
+                                     appends.act(s);
+                                     s.eachCall = [&s, left = n, named]() mutable {
+                                         if ((named || !s.takenName().isEmpty()) && --left == 0)
+                                             ::kill(::getpid(), SIGKILL);
+                                     };
+                                 },
+                                 false, "B"});
         return leads;
     }();
     return table;
@@ -1219,7 +1239,8 @@ TEST_F(AutoJobStepsTest, AFaultDuringRecoveryWithPrintedOnAnotherFileSystem) {
     Unmount unmount(nullptr, unmountNow);
     if (!printedOnAnotherFileSystem(unmount))
         GTEST_SKIP() << "no tmpfs can be mounted here (" << std::strerror(errno) << ")";
-    World world{"a stop, then a fault at one call in 12 of the next start's first look, \"Printed\" elsewhere"};
+    World world{
+        "a stop, then a fault at one call in 12 of the next start's first look, \"Printed\" elsewhere"};
     world.otherFs = true;
     world.restarts = true;
     stepTable(world, recoveryFaultColumns(), kWorldStride, recoveryLeads());
@@ -1260,7 +1281,8 @@ TEST_F(AutoJobStepsTest, TwoStopsThenAThirdStartWithPrintedOnAnotherFileSystem) 
     Unmount unmount(nullptr, unmountNow);
     if (!printedOnAnotherFileSystem(unmount))
         GTEST_SKIP() << "no tmpfs can be mounted here (" << std::strerror(errno) << ")";
-    World world{"two stops, the second at one call in 6 of the next start's first look, \"Printed\" elsewhere"};
+    World world{
+        "two stops, the second at one call in 6 of the next start's first look, \"Printed\" elsewhere"};
     world.otherFs = true;
     world.restarts = true;
     stepTable(world, secondStopColumns(), kWorldStride);
