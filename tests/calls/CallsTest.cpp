@@ -172,6 +172,15 @@ const std::vector<Bypass>& bypasses() {
          },
          {kReplacesInFolder, kLinksInFolder, kLooksThroughLinkInFolder, kUnnamedInFolder},
          true},
+        // The program's own routine that undoes a stopped claim, handed a producer's empty new job
+        // that no running mark names: what it removes, not who calls, breaks the rule.
+        {"claimed.vpj",
+         [](const QString& w, const QString&) {
+             platform::FolderFileError why;
+             const platform::FolderHandle folder = platform::openFolder(w, why);
+             if (folder) platform::removeStoppedClaim(folder, "gone.vpj", folder, "claimed.vpj", 1, 0);
+         },
+         {kRemovesInFolder}},
         {"zero",
          [](const QString&, const QString&) { ::close(::open("/dev/zero", O_RDONLY)); },
          {kWaitsAtNoFile}},
@@ -203,6 +212,7 @@ TEST_F(CallDrop, DISABLED_PlantedBypasses) {
     const QString w = ProgramOptions->DirAutoJob;
     for (const char* name : {"qfile.vpj", "stream.vpj", "filesystem.vpj", "saved.vpj", ".autojob-mine"})
         writeJob(QString::fromLatin1(name), job(QStringLiteral("plate.bxf"), QStringLiteral("x")));
+    writeJob(QStringLiteral("claimed.vpj"), {}, false);
     ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/fifo"), 0644), 0);
     ASSERT_TRUE(QDir(w).mkdir(QStringLiteral("Printed")));
     startRecording(w);
@@ -332,7 +342,8 @@ TEST(WatchedFolderCalls, ARemovalIsJudgedByWhatItRemoves) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<Call> calls;
-        if (c.namedIn) calls.push_back(call("mark-claim", 'f', w + QStringLiteral("/j.vpj"), QLatin1String(c.namedIn)));
+        if (c.namedIn)
+            calls.push_back(call("mark-claim", 'f', w + QStringLiteral("/j.vpj"), QLatin1String(c.namedIn)));
         calls.push_back(call("unlinkat", c.kind, w + QStringLiteral("/j.vpj"), QStringLiteral("s")));
         const std::vector<Fault> faults = calltest::judgeCalls(calls);
         EXPECT_EQ(faults.size(), c.fault ? 1u : 0u) << described(faults).toStdString();
