@@ -259,10 +259,11 @@ void TAutoJobProcessDlg::showStatusLabel() {
 }
 
 void TAutoJobProcessDlg::showStatusLines() {
-    // An emptied list leaves the lines shown before; until the first job, the waiting line.
-    if (AutoJobProcessor && !AutoJobProcessor->StatusLines().isEmpty())
-        shownLines_ = AutoJobProcessor->StatusLines();
-    StatusMemo->setPlainText(shownStatusLines(shownLines_).join(u'\n'));
+    // The list as it stands: a line whose state ended goes, even the last one. An empty
+    // list says it waits, as at the first start.
+    QStringList lines = AutoJobProcessor ? AutoJobProcessor->StatusLines() : QStringList();
+    if (lines.isEmpty()) lines << QStringLiteral("Warte auf Jobdateien ....");
+    StatusMemo->setPlainText(shownStatusLines(lines).join(u'\n'));
 }
 
 void TAutoJobProcessDlg::showPreview() {

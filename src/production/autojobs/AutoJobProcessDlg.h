@@ -79,8 +79,6 @@ class TAutoJobProcessDlg : public QDialog {
 
     AutoJobWindowLogic* logic_ = nullptr;
     language::FormTextList texts_;
-    // The status lines as stored; shown in the chosen language.
-    QStringList shownLines_{QStringLiteral("Warte auf Jobdateien ....")};
     AutoJobArchivePages* pages_ = nullptr;
     bool filling_ = false;
 };

@@ -896,6 +896,72 @@ TEST_F(AutoJobWindowTest, MinimisingAndRestoringLeavesTheRouteRunning) {
     window.CloseButton->click();
 }
 
+// The window shows the list as it stands: a line whose state ends leaves it
+// even as the list's last line, and the empty list says it waits, as at the
+// first start. After a restart no run's lines lie below a standing line.
+TEST_F(AutoJobWindowTest, ALineWhoseStateEndsLeavesTheWindowAsTheLastLine) {
+    const QString printedFolder = ProgramOptions->DirAutoJob + QStringLiteral("/Printed");
+    const QString growing = watched(QStringLiteral("w.vpj"));
+    struct Case {
+        const char* what;
+        std::function<void()> stands; // makes the state, before the program starts again
+        std::function<void()> ends;
+        std::function<QString()> line; // the standing line, while it stands
+        QStringList filed;             // what "Printed" holds once it ended
+    };
+    const Case cases[] = {
+        {"a filing pending, filed once the folder is mended",
+         [&] {
+             QFile(printedFolder).open(QIODevice::WriteOnly);
+             writeJob(QStringLiteral("p.vpj"), job(QStringLiteral("p")));
+             AutoJobWindowLogic logic(fakeTimer());
+             logic.ToggleFolderWatch();
+             logic.TimerStep();
+             logic.CloseButtonClick();
+         },
+         [&] { QFile::remove(printedFolder); },
+         [&] {
+             return GetLanguageText(labels::kTextAutoJobFilingPending)
+                 .arg(QStringLiteral("p.vpj"), QStringLiteral("Printed"), language::systemErrorText(ENOTDIR),
+                      takenNames().value(0));
+         },
+         {QStringLiteral("05-03-2026 14-07 p.vpj")}},
+        {"a file still being written, taken back by its writer",
+         [&] { writeBytes(growing, autojobtest::jobBytes(QStringLiteral("w")).left(40)); },
+         [&] { QFile::remove(growing); },
+         [] { return GetLanguageText(labels::kTextAutoJobWaitsIncomplete).arg(QStringLiteral("w.vpj")); },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.stands();
+        restart();
+        labels::TAutoJobProcessDlg window(nullptr, fakeTimer());
+        window.show();
+        const auto memo = [&window] { return window.StatusMemo->toPlainText(); };
+        EXPECT_EQ(memo(), GetLanguageText(55150));
+        window.ProcessStartStopButton->click();
+        window.logic().TimerStep();
+        EXPECT_EQ(AutoJobProcessor->StatusLines(), QStringList{c.line()});
+        EXPECT_EQ(memo(), c.line());
+        c.ends();
+        // Every look after the end, and a Stop and Start of the watch, shows no line of it.
+        for (int look = 0; look < 2; ++look) {
+            window.logic().TimerStep();
+            EXPECT_TRUE(AutoJobProcessor->StatusLines().isEmpty());
+            EXPECT_EQ(memo(), GetLanguageText(55150));
+            window.ProcessStartStopButton->click();
+            window.ProcessStartStopButton->click();
+        }
+        EXPECT_EQ(namesIn("Printed"), c.filed);
+        EXPECT_TRUE(takenNames().isEmpty());
+        EXPECT_EQ(qsizetype(printed.size()), c.filed.size());
+        window.CloseButton->click();
+        printed.clear();
+        QDir(printedFolder).removeRecursively();
+    }
+}
+
 // The folder captions show whole: the marks of "Überwachtes" rise above the
 // font's ascent and were cut off at the top of a label of the font's height.
 TEST_F(AutoJobWindowTest, TheFolderCaptionsShowTheirMarksWhole) {
