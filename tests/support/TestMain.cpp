@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "language/LanguageText.h"
+#include "language/MessageTexts.h"
 #include "platform/Folders.h"
 #include "platform/Modules.h"
 #include "settings/PasswordHash.h"
@@ -19,15 +20,13 @@
 
 namespace {
 
-// A test that starts the program takes the options' language; the next test
-// must not inherit it, whichever order the tests run in.
+// A test that starts the program takes the options' language, and every
+// lookup keeps the files it read: the next test finds the language as a fresh
+// process has it (none read yet), whichever order the tests run in.
 class LanguageRestorer : public testing::EmptyTestEventListener {
-    int language_ = 0;
-    void OnTestStart(const testing::TestInfo&) override { language_ = language::languageIndex(); }
     void OnTestEnd(const testing::TestInfo&) override {
-        if (language::languageIndex() == language_) return;
-        language::setLanguageIndex(language_);
-        LoadLanguageFiles();
+        language::resetLanguageService();
+        language::resetMessageTexts();
     }
 };
 
