@@ -16,6 +16,7 @@
 #include "ui/common/Globals.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/ProgramStart.h"
+#include "ui/output/OutputCommands.h"
 
 namespace uitest {
 
@@ -24,6 +25,8 @@ class ProgramWindowFixture : public ::testing::Test {
     void SetUp() override {
         previousDataHome_ = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", testsupport::makeTempFolder(QStringLiteral("xdg")).toUtf8());
+        // The window is made over the output routes a fresh process has, not an earlier start's.
+        ui::resetOutputRoutes();
         window = ui::ProgramBlock({});
         ASSERT_TRUE(window);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
