@@ -45,6 +45,7 @@ class PrintPanelTest : public testsupport::RenderFixture {
     }
     void TearDown() override {
         ui::TPrintPanel::printDialog() = previousDialog_;
+        platform::resetPrinterObject(); // a test may have chosen among printers of its own
         printing::resetOutputDispatch();
         texttable::createTextTableGlobals();
         settings::destroyProgramOptions();
