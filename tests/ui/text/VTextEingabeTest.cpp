@@ -57,7 +57,8 @@ TEST_F(VTextEingabeTest, EnterInAnEditedCellCommitsItAndMeansOk) {
         grid->setCurrentCell(0, 1);
         // Every trigger opens the cell, the move to it among them.
         if (!grid->indexWidget(grid->currentIndex())) grid->editItem(grid->item(0, 1));
-        auto* editor = grid->viewport()->findChild<QLineEdit*>();
+        // The current cell's own editor: an earlier use of the dialog may have left another one hidden.
+        auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->currentIndex()));
         if (!editor) {
             ADD_FAILURE() << "no cell editor";
             dialog.CancelButton->click();
