@@ -307,6 +307,9 @@ class TQVJob : public model::JobFields {
 
   private:
     QByteArray savedMark_; // empty: never marked
+    // What MarkSaved keeps of the job as it is now (a full pass over the plate): empty when no
+    // save could write it.
+    QByteArray ContentPrint() const;
     struct GroupIndex;
     GroupIndex& groupIndex() const;
     TQVObject* lookUpGroupBlock(int32_t groupId) const;

@@ -81,6 +81,12 @@ QString columnJoiner(uint8_t useLineBreak, const QString& lineBreak, uint8_t use
     return {};
 }
 
+bool anyObjectTakesPart(const TQVJob& job) {
+    for (int i = 0; i < job.Count(); ++i)
+        if (takesPart(*job.Items(i))) return true;
+    return false;
+}
+
 void pourTable(TQVJob& job, const PourSource& source, int32_t first, int32_t last, int32_t empty,
                bool reverse) {
     const int32_t count = last >= first ? last - first + 1 : 0;

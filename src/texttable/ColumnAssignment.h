@@ -47,6 +47,8 @@ struct PourSource {
 // reads row first + last - r.
 void pourTable(TQVJob& job, const PourSource& source, int32_t first, int32_t last, int32_t empty,
                bool reverse);
+// Whether any object of job takes part in a pour: one pours nothing otherwise.
+bool anyObjectTakesPart(const TQVJob& job);
 
 // The new assignment after a click on the header of column: added in front,
 // or alone when the old one names it already or names no columns.

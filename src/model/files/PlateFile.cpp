@@ -89,8 +89,6 @@ bool TQVJob::SaveJob(int fd) {
     PlateFileEnvironment& env = plateFileEnvironment();
     PlateFileBusyGuard busy;
 
-    // Unchanged since it was last written there: the same picture, whatever the screen shows now.
-    const bool unchanged = Saved();
     PlateFileWriteData d;
     d.Settings = env.settings();
     if (const TQVObject* plate = PlateObject()) {
@@ -98,6 +96,11 @@ bool TQVJob::SaveJob(int fd) {
         SavedPlateHeight = plate->Height;
     }
     Kerning = d.Settings.Options.Kerning;
+    AutoZCopy = d.Settings.Options.UseAutoZ;
+    // Taken once, as the job is written: it tells an unchanged plate and becomes the saved mark.
+    const QByteArray print = ContentPrint();
+    // Unchanged since it was last written there: the same picture, whatever the screen shows now.
+    const bool unchanged = !print.isEmpty() && print == savedMark_;
 
     TQVObject spareDefaults;
     spareDefaults.Kind = qokDefaults;
@@ -116,7 +119,6 @@ bool TQVJob::SaveJob(int fd) {
     d.Preview = kept.isNull() ? env.drawPreview() : kept;
     d.TextTable = WriteEmptyTextTable ? emptyTextTableBlock() : env.textTableBlock();
     d.Marker = env.markerBlock();
-    AutoZCopy = d.Settings.Options.UseAutoZ;
     d.Record.TagNumber = d.TagNumber;
     d.Record.Options = d.Settings.Options;
     d.Record.AutoZ = AutoZCopy;
@@ -163,7 +165,7 @@ bool TQVJob::SaveJob(int fd) {
         showError(language::saveFailedMessage(path, written));
         return false;
     }
-    MarkSaved();
+    savedMark_ = print;
     noteWrittenPicture(*this, FileName, d.Preview);
     return true;
 }

@@ -85,11 +85,14 @@ QByteArray contentPrint(const TQVJob& job) {
 
 } // namespace
 
+QByteArray TQVJob::ContentPrint() const {
+    return contentPrint(*this);
+}
+
 bool TQVJob::Saved() const {
-    if (savedMark_.isEmpty()) return false;
-    return contentPrint(*this) == savedMark_;
+    return !savedMark_.isEmpty() && ContentPrint() == savedMark_;
 }
 
 void TQVJob::MarkSaved() {
-    savedMark_ = contentPrint(*this);
+    savedMark_ = ContentPrint();
 }

@@ -21,8 +21,9 @@ std::function<void()>& tablePanelRefresh() {
 
 void afterJobLoaded() {
     // A load clears the bound texts' values or brings the ones of its save; neither is what prints.
-    // Filled again from the table, they are no edit of the plate.
-    const bool saved = CurrentJob && CurrentJob->Saved();
+    // Filled again from the table, they are no edit of the plate. The saved state is a full pass
+    // over the plate: looked at only where texts take part in the table.
+    const bool saved = CurrentJob && texttable::anyObjectTakesPart(*CurrentJob) && CurrentJob->Saved();
     refillVariableTexts();
     if (saved) CurrentJob->MarkSaved();
     // A label count the file stored is an earlier output's: a filled table's count replaces it,
