@@ -92,7 +92,11 @@ QString fileChooserTitle(FileChoice::Mode mode, const QString& caption) {
     return chooserTitles()(mode);
 }
 
-PromptService& prompts() {
+namespace {
+int promptsStanding = 0;
+
+// The service a prompt goes to now.
+PromptService& target() {
     // Nobody at the screen: nothing is collected to be shown later either.
     if (PromptService* unattended = unattendedPromptService()) return *unattended;
     if (activeCollector) {
@@ -101,6 +105,61 @@ PromptService& prompts() {
     }
     if (!current()) current() = std::make_unique<WidgetPromptService>();
     return *current();
+}
+
+// Every prompt passes here: it counts as standing until it is answered, whichever service answers.
+class StandingFront : public PromptService {
+  public:
+    PromptResult message(const QString& text, const QString& caption, PromptIcon icon,
+                         PromptButtons buttons) override {
+        const Standing s;
+        return target().message(text, caption, icon, buttons);
+    }
+    QString openFileName(const QString& caption, const QString& dir, const QString& filter) override {
+        const Standing s;
+        return target().openFileName(caption, dir, filter);
+    }
+    QString saveFileName(const QString& caption, const QString& dir, const QString& filter) override {
+        const Standing s;
+        return target().saveFileName(caption, dir, filter);
+    }
+    QString existingFolder(const QString& caption, const QString& dir) override {
+        const Standing s;
+        return target().existingFolder(caption, dir);
+    }
+    FileAnswer chooseFile(const FileChoice& choice) override {
+        const Standing s;
+        return target().chooseFile(choice);
+    }
+    QString textInput(const QString& caption, const QString& label, const QString& initial, bool password,
+                      bool* ok) override {
+        const Standing s;
+        return target().textInput(caption, label, initial, password, ok);
+    }
+
+  private:
+    struct Standing {
+        // An unattended route's prompts are answered at once and asked of nobody.
+        const bool counts = !unattended();
+        Standing() {
+            if (counts) ++promptsStanding;
+        }
+        ~Standing() {
+            if (counts) --promptsStanding;
+        }
+        Standing(const Standing&) = delete;
+        Standing& operator=(const Standing&) = delete;
+    };
+};
+} // namespace
+
+PromptService& prompts() {
+    static StandingFront front;
+    return front;
+}
+
+bool promptStanding() {
+    return promptsStanding > 0;
 }
 
 std::unique_ptr<PromptService> setPromptService(std::unique_ptr<PromptService> service) {

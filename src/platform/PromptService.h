@@ -75,6 +75,8 @@ class PromptService {
 PromptService& prompts();
 // Installs a service and returns the previous one.
 std::unique_ptr<PromptService> setPromptService(std::unique_ptr<PromptService> service);
+// Whether a prompt asked through prompts() waits for its answer now (a person's, or a test's script).
+bool promptStanding();
 
 // While one lives, messages that offer only OK are kept instead of shown,
 // each distinct one once; questions and choosers still reach the service.

@@ -38,16 +38,52 @@ TEST(PromptService, ScriptedFilesAndTexts) {
 }
 
 TEST(PromptService, ScopeRestoresThePreviousService) {
-    platform::PromptService* outer = nullptr;
+    testsupport::ScriptedPrompts a;
+    a->answerFile("/a.bxf");
+    a->answerFile("/a2.bxf");
     {
-        testsupport::ScriptedPrompts a;
-        outer = &platform::prompts();
-        {
-            testsupport::ScriptedPrompts b;
-            EXPECT_NE(&platform::prompts(), outer);
-        }
-        EXPECT_EQ(&platform::prompts(), outer);
+        testsupport::ScriptedPrompts b;
+        b->answerFile("/b.bxf");
+        EXPECT_EQ(platform::prompts().openFileName("Open", "", ""), "/b.bxf");
+        EXPECT_EQ(b->asked().size(), 1u);
     }
+    EXPECT_EQ(platform::prompts().openFileName("Open", "", ""), "/a.bxf");
+    EXPECT_EQ(a->asked().size(), 1u);
+}
+
+// A prompt stands from its asking to its answer, whoever answers it; one that an
+// unattended route meets is asked of nobody and never stands.
+TEST(PromptService, APromptStandsUntilItIsAnswered) {
+    class Watching : public platform::ScriptedPromptService {
+      public:
+        std::vector<bool> standing;
+        PromptResult message(const QString& text, const QString& caption, PromptIcon icon,
+                             platform::PromptButtons buttons) override {
+            standing.push_back(platform::promptStanding());
+            return ScriptedPromptService::message(text, caption, icon, buttons);
+        }
+        platform::FileAnswer chooseFile(const platform::FileChoice& choice) override {
+            standing.push_back(platform::promptStanding());
+            return ScriptedPromptService::chooseFile(choice);
+        }
+    };
+    auto own = std::make_unique<Watching>();
+    Watching& watching = *own;
+    std::unique_ptr<platform::PromptService> before = platform::setPromptService(std::move(own));
+    EXPECT_FALSE(platform::promptStanding());
+    platform::showMessage("Saved");
+    platform::prompts().chooseFile(platform::FileChoice{});
+    EXPECT_EQ(watching.standing, (std::vector<bool>{true, true}));
+    EXPECT_FALSE(platform::promptStanding());
+    {
+        bool standingUnattended = true;
+        platform::UnattendedScope nobody([&](const platform::UnattendedPrompt&) {
+            standingUnattended = platform::promptStanding();
+        });
+        platform::showMessage("Nobody reads this", QString(), PromptIcon::Error);
+        EXPECT_FALSE(standingUnattended);
+    }
+    platform::setPromptService(std::move(before));
 }
 
 TEST(PromptService, CollectorKeepsMessagesUntilShownAndLetsQuestionsThrough) {

@@ -1,12 +1,16 @@
 // Whether the job holds what its file holds: a hash of the bytes a save would
-// write of the plate and its text table, less the picture, the name and the
-// printed count, compared with that of the last load, save or new plate. Every edit
-// passes here by construction; a look (a selection, a zoom, a drawing) does not.
+// write of the plate, its text table and the settings stored with it (grid,
+// zero point, measure system, material matrix, the values every record
+// carries, the defaults for new objects, the marker block), less the picture,
+// the name, the version tag, the printed count and the print arrangement,
+// compared with that of the last load, save or new plate. Every edit passes
+// here by construction; a look (a selection, a zoom, a drawing) does not.
 #include <QHashFunctions>
 #include <array>
 #include <tuple>
 
 #include "core/BinaryStream.h"
+#include "model/Globals.h"
 #include "model/ObjectRecord.h"
 #include "model/PlateFileEnvironment.h"
 #include "model/QVJob.h"
@@ -66,17 +70,32 @@ QByteArray contentPrint(const TQVJob& job) {
         hash = qHashBits(w.data().constData(), size_t(w.size()), hash);
         w.clear();
     };
+    // What a save takes besides the job, as SaveJob takes it (the layout of the current version).
+    model::PlateFileEnvironment& env = model::plateFileEnvironment();
     model::PlateFileWriteData d;
-    d.TextTable = model::plateFileEnvironment().textTableBlock();
+    d.Settings = env.settings();
+    d.TextTable = env.textTableBlock();
+    d.Marker = env.markerBlock();
+    TQVObject spareDefaults;
+    spareDefaults.Kind = qokDefaults;
+    d.Defaults = DefaultObject ? DefaultObject : &spareDefaults;
+    d.Record.Options = d.Settings.Options;
+    d.Record.AutoZ = d.Settings.Options.UseAutoZ;
     TQVJob header;
     static_cast<model::JobFields&>(header) = editedFields(job);
+    header.Kerning = d.Settings.Options.Kerning;
+    header.AutoZCopy = d.Settings.Options.UseAutoZ;
+    if (const TQVObject* plate = job.PlateObject()) {
+        header.SavedPlateWidth = plate->Width;
+        header.SavedPlateHeight = plate->Height;
+    }
     header.WriteJobHeader(w, d);
     pass();
     for (int i = 0; i < job.Count(); ++i) {
         TQVObject& o = *job.Items(i);
         const LookLeftOut look(o, i == 0);
         // A plate no save can write is never the saved one.
-        if (!o.WriteObjectRecord(w, model::RecordWriteContext{})) return QByteArray();
+        if (!o.WriteObjectRecord(w, d.Record)) return QByteArray();
         if (w.size() >= kPiece) pass();
     }
     pass();

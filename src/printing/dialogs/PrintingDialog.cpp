@@ -13,7 +13,6 @@
 #include "language/LanguageText.h"
 #include "platform/GroupLabel.h"
 #include "platform/PrinterObject.h"
-#include "model/PlateDialog.h"
 #include "printing/dialogs/DialogButtons.h"
 #include "printing/PrintingTextIds.h"
 
@@ -100,7 +99,6 @@ void TPrintingDialog::ApplyLanguageTexts() {
 
 void TPrintingDialog::Execute() {
     FormShow();
-    const model::PlateDialogScope open;
     exec();
 }
 

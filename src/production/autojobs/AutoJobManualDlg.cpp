@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "language/LanguageText.h"
+#include "model/PlateHold.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 
@@ -53,6 +54,7 @@ enum : uint32_t {
 
 TAutoJobManualDlg::TAutoJobManualDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AutoJobManualDlg"));
+    setProperty(model::kRouteWindowProperty, true); // the route's own: it holds no job back
     texts_.add(language::caption(kTextCaption, this));
     ManualPageControl = new QTabWidget;
     ManualPageControl->setObjectName(QStringLiteral("ManualPageControl"));

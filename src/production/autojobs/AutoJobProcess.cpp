@@ -31,7 +31,7 @@
 #include "language/SystemErrorText.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
-#include "model/PlateDialog.h"
+#include "model/PlateHold.h"
 #include "model/QVJob.h"
 #include "model/ScopedFlag.h"
 #include "model/TextGrid.h"
@@ -913,6 +913,23 @@ bool TAutoJobProcess::TakeFolder() {
 
 void TAutoJobProcess::ReleaseFolder() {
     folder_.release();
+    // The route has stopped: a job that waited on the plate no longer holds it.
+    plateHeld_.reset();
+    plateHolder_.clear();
+}
+
+void TAutoJobProcess::keepOrLetGoOfPlate(Outcome outcome, bool ran) {
+    if (ran && unattendedRun_ && outcome == Outcome::Waits && layoutLoaded_) {
+        plateHolder_ = JobFileName;
+        if (!plateHeld_) plateHeld_.emplace();
+        return;
+    }
+    // Another job's layout replaced it, or the job has ended or is gone.
+    if (ran ? (plateHolder_ == JobFileName || layoutLoaded_ || plateCleared_)
+            : (plateHolder_ == JobFileName && (outcome == Outcome::Elsewhere || outcome == Outcome::Missing))) {
+        plateHeld_.reset();
+        plateHolder_.clear();
+    }
 }
 
 bool TAutoJobProcess::ProcessJobFile(bool noArchive) {
@@ -940,8 +957,9 @@ TAutoJobProcess::Taken TAutoJobProcess::takeForRun(const QString& path) {
         if (unattendedRun_ && !taken.file) taken.ends = Outcome::Elsewhere;
         return taken;
     }
-    // While the user works on the plate in a dialog, or an output runs, nothing is taken: it waits.
-    if (model::plateDialogOpen() || OutputBusy) {
+    // While the user has the plate (a window, a question, a menu, a gesture), or an output runs,
+    // nothing is taken: it waits. A job that kept the plate after its load is the plate's already.
+    if ((plateHolder_ != JobFileName && model::userHasPlate()) || OutputBusy) {
         taken.ends = Outcome::Waits;
         taken.waitText = labels::kTextAutoJobWaitsPlateDialog;
         return taken;
@@ -1135,11 +1153,14 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive, bool announ
             unattended.emplace(*this);
             collector.emplace();
         }
+        // No command of the main window acts on the plate while the job runs on it.
+        const model::JobPlateScope holds;
         QString why;
         const std::optional<QByteArray> bytes = readJob(path, *taken.file, why);
         outcome = runBytes(bytes, why, noArchive, reason, printedBefore);
     }
     if (outcome == Outcome::Done && filingPending_) outcome = Outcome::FilingPending;
+    keepOrLetGoOfPlate(outcome, runs);
     ranOrWaits(outcome, waitedBefore, statusBefore);
     if (collector) endUnattended(outcome, reason, printedBefore, collector, unattended);
     endRun(noArchive);

@@ -15,6 +15,7 @@
 #include <set>
 #include <utility>
 
+#include "model/PlateHold.h"
 #include "production/autojobs/AutoJobFolder.h"
 #include "production/autojobs/AutoJobStatusList.h"
 
@@ -318,6 +319,11 @@ class TAutoJobProcess {
     // This run loaded its layout as the current plate.
     bool layoutLoaded_ = false;
     bool plateCleared_ = false; // the run emptied the plate to load its layout
+    // A job that waits after its layout loaded keeps the plate until it runs again: its name.
+    QString plateHolder_;
+    std::optional<model::JobPlateScope> plateHeld_;
+    // After a run: the plate stays the job's while it waits after its load, else it is let go.
+    void keepOrLetGoOfPlate(Outcome outcome, bool ran);
     // Why LoadLayout refused a layout beyond its reader's words; empty otherwise.
     QString layoutFailure_;
     // Unattended, the plate on screen could not be kept aside: why (the job waits).

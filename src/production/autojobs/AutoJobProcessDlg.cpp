@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "model/PlateHold.h"
 #include "production/autojobs/AutoJobSerialDlg.h"
 #include "production/autojobs/AutoJobStatusTexts.h"
 #include "language/LanguageText.h"
@@ -79,6 +80,7 @@ enum : uint32_t {
 TAutoJobProcessDlg::TAutoJobProcessDlg(QWidget* parent, std::unique_ptr<AutoJobStepTimer> timer)
     : QDialog(parent) {
     setObjectName(QStringLiteral("AutoJobProcessDlg"));
+    setProperty(model::kRouteWindowProperty, true); // the route's own: it holds no job back
     // Watched while it runs: the object-properties roll-up keeps clear of the whole window.
     setProperty("rollUpKeepsClear", true);
     texts_.add(language::caption(kTextCaption, this));
@@ -314,6 +316,7 @@ void TAutoJobProcessDlg::StoreSerialSettings() {
 
 TAutoJobPropDlg::TAutoJobPropDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AutoJobPropDlg"));
+    setProperty(model::kRouteWindowProperty, true); // the route's own: it holds no job back
     texts_.add(language::caption(kTextPropCaption, this));
     AutoStartCheck = texts_.text(kTextAutoStartOn, new QCheckBox);
     AutoJobModeButton = texts_.text(kTextAutoPage, new QRadioButton);

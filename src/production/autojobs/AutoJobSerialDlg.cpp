@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "model/PlateHold.h"
 #include "production/autojobs/AutoJobStatusTexts.h"
 #include "production/autojobs/AutoJobWindowLogic.h"
 #include "language/LanguageText.h"
@@ -95,6 +96,7 @@ void addSerialChoiceTexts(language::FormTextList& texts, QComboBox* parity, QCom
 
 TAutoJobSerialDlg::TAutoJobSerialDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AutoJobSerialDlg"));
+    setProperty(model::kRouteWindowProperty, true); // the route's own: it holds no job back
     texts_.add(language::caption(kTextCaption, this));
     logic_ = new AutoJobSerialLogic(this);
 

@@ -13,7 +13,6 @@
 #include "model/Globals.h"
 #include "model/MarkObj.h"
 #include "model/QVJob.h"
-#include "model/PlateDialog.h"
 #include "model/QVObject.h"
 #include "model/VersionTags.h"
 #include "model/files/PlateNames.h"
@@ -154,7 +153,6 @@ platform::FileAnswer choose(platform::FileChoice::Mode mode, const QString& fold
     c.selectedFilter = selected;
     c.proposedName = proposed;
     c.defaultSuffix = suffix;
-    const model::PlateDialogScope open;
     return platform::prompts().chooseFile(c);
 }
 

@@ -33,6 +33,7 @@
 #include "model/MarkObj.h"
 #include "model/MatrixObj.h"
 #include "model/ModelHooks.h"
+#include "model/PlateHold.h"
 #include "model/files/PlateFileHeader.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
@@ -69,6 +70,7 @@
 #include "ui/spool/LaserSpoolerWin.h"
 #include "ui/plate/LayoutDatabaseDialog.h"
 #include "ui/mainwindow/MainWindowServices.h"
+#include "ui/mainwindow/PlateTurns.h"
 #include "ui/output/MatrixPreviewWin.h"
 #include "ui/plate/NewDialog.h"
 #include "ui/rollup/ObjektSettings.h"
@@ -218,6 +220,7 @@ TForm1::~TForm1() {
         model::ModelHooks hooks = model::modelHooks();
         hooks.zoomStackInUse = nullptr;
         model::installModelHooks(std::move(hooks));
+        model::setUserAtPlateSource(nullptr);
         ui::removeMainWindowServices();
         ui::setFontToolbarLink(nullptr); // it refers to this window's toolbar
         printing::resetOutputDispatch();
@@ -280,6 +283,9 @@ void TForm1::FormCreate() {
     buildCommandBars();
     buildLastCommands();
     ui::installMainWindowServices();
+    // The one rule of whether the user works on the plate, and the input a job's plate refuses.
+    model::setUserAtPlateSource([this] { return ui::userWorksOnPlate(tools_); });
+    new ui::JobPlateInputGuard(*this);
     ObjektSettings = new TObjektSettings(this);
     model::ModelHooks hooks = model::modelHooks();
     hooks.zoomStackInUse = [this] { return zoom_.Zoomed(); };

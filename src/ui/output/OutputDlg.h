@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "language/FormTexts.h"
-#include "model/PlateDialog.h"
+#include "model/PlateHold.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -78,7 +78,7 @@ class TOutputDlg : public QDialog {
     QButtonGroup* devices_ = nullptr;
     language::FormTextList texts_;
     // Open, it works on the plate, modeless as it is; minimised it still counts as open.
-    std::optional<model::PlateDialogScope> open_;
+    std::optional<model::PlateWindowScope> open_;
 };
 
 // The window, made once and kept for the whole run, shown modeless.

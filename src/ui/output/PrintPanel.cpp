@@ -22,7 +22,6 @@
 #include "language/LanguageText.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
-#include "model/PlateDialog.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "platform/PrinterObject.h"
@@ -390,10 +389,7 @@ bool chooseJobPrinter(QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
     platform::PrinterObject& printers = platform::printerObject();
     printer.setPrinterName(printers.printerName());
-    {
-        const model::PlateDialogScope open;
-        if (!TPrintPanel::printDialog()(printer, parent)) return false;
-    }
+    if (!TPrintPanel::printDialog()(printer, parent)) return false;
     printers.refresh();
     const int index = printers.indexOf(printer.printerName());
     if (index >= 0) printers.setPrinterIndex(index);

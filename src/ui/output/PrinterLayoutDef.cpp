@@ -599,11 +599,46 @@ TPrinterLayoutDef* printerLayoutDef(QWidget* parent) {
     return dialog;
 }
 
+namespace {
+// What the dialog takes from the printer into the plate: its page and margins, its name and settings.
+struct PrinterPart {
+    explicit PrinterPart(const TQVJob& job)
+        : sheet(job.PrintLayout), printer(job.PrinterName), settings(job.PrinterSettings) {}
+    void giveTo(TQVJob& job) const {
+        TSheetLayout& s = job.PrintLayout;
+        s.PrinterBorderLeft = sheet.PrinterBorderLeft;
+        s.PrinterBorderTop = sheet.PrinterBorderTop;
+        s.PrinterBorderRight = sheet.PrinterBorderRight;
+        s.PrinterBorderBottom = sheet.PrinterBorderBottom;
+        s.PrinterPageWidth = sheet.PrinterPageWidth;
+        s.PrinterPageHeight = sheet.PrinterPageHeight;
+        s.PhysicalPageWidth = sheet.PhysicalPageWidth;
+        s.PhysicalPageHeight = sheet.PhysicalPageHeight;
+        s.PrinterResolutionX = sheet.PrinterResolutionX;
+        s.PrinterResolutionY = sheet.PrinterResolutionY;
+        job.PrinterName = printer;
+        job.PrinterSettings = settings;
+    }
+    TSheetLayout sheet;
+    QString printer;
+    QByteArray settings;
+};
+} // namespace
+
 void EditMaterialLayout(QWidget* parent) {
     if (!CurrentJob || !ProgramOptions || OutputBusy || jobLocked()) return;
+    // The dialog shows the printer's page as it is now; a saved plate takes it only with a change of
+    // the user's: confirmed as shown, the dialog leaves the plate saved.
+    const bool wasSaved = CurrentJob->Saved();
+    const PrinterPart before(*CurrentJob);
     ApplyOutputDevicePage();
     printerLayoutDef(parent)->Execute();
     plateDefErrorList(parent)->Execute();
+    if (wasSaved && CurrentJob) {
+        const PrinterPart shown(*CurrentJob);
+        before.giveTo(*CurrentJob);
+        if (!CurrentJob->Saved()) shown.giveTo(*CurrentJob);
+    }
     callHook(mainWindowHooks().updatePrintPanel);
     callHook(mainWindowHooks().repaintSurface);
 }

@@ -14,7 +14,6 @@
 #include "language/FormTexts.h"
 #include "model/Globals.h"
 #include "model/MarkObj.h"
-#include "model/PlateDialog.h"
 #include "model/QVJob.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
@@ -182,7 +181,6 @@ namespace ui {
 bool showSendForm(QWidget* parent) {
     TSendForm form(parent);
     form.FormShow();
-    const model::PlateDialogScope open;
     if (form.exec() != QDialog::Accepted) return false;
     form.UpdateOptions();
     return true;

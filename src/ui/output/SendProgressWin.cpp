@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "language/LanguageText.h"
+#include "model/PlateHold.h"
 
 namespace {
 constexpr uint32_t kTextCaption = 51304;
@@ -17,6 +18,8 @@ constexpr uint32_t kTextCaption = 51304;
 
 TSendProgressWin::TSendProgressWin(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("SendProgressWin"));
+    // Its Cancel serves whichever output runs, a job's too.
+    setProperty(model::kRouteWindowProperty, true);
     setWindowTitle(GetLanguageText(kTextCaption));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);

@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 
 #include "language/LanguageText.h"
+#include "model/PlateHold.h"
+#include "render/EngineState.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "ui/rollup/RollUpDodger.h"
@@ -19,6 +21,8 @@
 namespace {
 
 constexpr int kPollInterval = 10000;
+// "%1 waits: the plate on screen is in use ...", as the watched folder says it.
+constexpr uint32_t kTextWaitsForPlate = 56945;
 
 QString textFolder() {
     return ProgramOptions ? ProgramOptions->DirText : QString();
@@ -36,6 +40,7 @@ TCMDLineImportDialog::TCMDLineImportDialog(QWidget* parent)
     setModal(false);
     // Watched while it polls: the object-properties roll-up keeps clear of the whole window.
     setProperty(ui::kRollUpKeepsClear, true);
+    setProperty(model::kRouteWindowProperty, true);
     StatusMemo->setReadOnly(true);
     AutoImportTimer->setInterval(kPollInterval);
     auto* buttons = new QHBoxLayout;
@@ -110,13 +115,27 @@ void TCMDLineImportDialog::reject() {
 
 void TCMDLineImportDialog::AutoImportTimerTimer() {
     if (!QFileInfo::exists(transferFileName())) return;
+    // While the user has the plate, or an output runs, the transfer waits for a later tick.
+    if (model::userHasPlate() || OutputBusy) {
+        if (waitSaid_) return;
+        waitSaid_ = true;
+        run_.shownLog << GetLanguageText(kTextWaitsForPlate).arg(QFileInfo(transferFileName()).fileName());
+        showLog();
+        return;
+    }
+    waitSaid_ = false;
     // Off for the transfer, so the next tick cannot start a second one.
     AutoImportTimer->stop();
     ProcessJobTransferFile();
 }
 
 ui::TransferResult TCMDLineImportDialog::ProcessJobTransferFile() {
-    const ui::TransferResult result = run_.process(transferFileName());
+    ui::TransferResult result;
+    {
+        // No command of the main window acts on the plate while the transfer loads and prints it.
+        const model::JobPlateScope holds;
+        result = run_.process(transferFileName());
+    }
     showLog();
     if (!run_.jobLabel.isEmpty()) {
         JobLabel->setText(run_.jobLabel);
@@ -133,7 +152,10 @@ ui::TransferResult TCMDLineImportDialog::ProcessJobTransferFile() {
 }
 
 void TCMDLineImportDialog::RepeatJobButtonClick() {
-    run_.repeat(textFolder(), QDateTime::currentDateTime());
+    {
+        const model::JobPlateScope holds;
+        run_.repeat(textFolder(), QDateTime::currentDateTime());
+    }
     showLog();
 }
 

@@ -45,4 +45,5 @@ class TCMDLineImportDialog : public QDialog {
   private:
     void showLog();
     ui::JobTransferRun run_;
+    bool waitSaid_ = false; // the transfer file waits for the plate, said in the log
 };

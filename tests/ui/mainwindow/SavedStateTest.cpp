@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryFile>
 #include <QtTest/QTest>
 #include <functional>
 
@@ -16,8 +17,10 @@
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "model/files/KeptPlate.h"
+#include "model/files/PlateFileHeader.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
+#include "settings/dialogs/EditOptWin.h"
 #include "support/HangGuard.h"
 #include "support/TestEnvironment.h"
 #include "ui/ModalScript.h"
@@ -108,6 +111,42 @@ class SavedStateTest : public uitest::ProgramWindowFixture {
         return !kept.path.isEmpty();
     }
 
+    // Whether a save now would write the bytes the file holds, the picture aside (a save draws it
+    // anew). It writes into a file of its own, so the plate counts as saved afterwards.
+    bool saveWritesWhatTheFileHolds() {
+        QFile file(CurrentJob->FileName);
+        if (!file.open(QIODevice::ReadOnly)) return false;
+        QByteArray held = file.readAll();
+        QTemporaryFile now;
+        if (!now.open() || !CurrentJob->SaveJob(now.handle())) return false;
+        QFile again(now.fileName());
+        if (!again.open(QIODevice::ReadOnly)) return false;
+        QByteArray written = again.readAll();
+        // After the magic and the version tag: the picture's pixels.
+        const auto withoutPicture = [](QByteArray& bytes) {
+            if (bytes.size() < 5) return;
+            const qsizetype start = 5 + uint8_t(bytes[4]);
+            const qsizetype size = qsizetype(model::kPreviewSize) * model::kPreviewSize * 4;
+            if (bytes.size() >= start + size) bytes.replace(start, size, QByteArray(size, '\0'));
+        };
+        withoutPicture(held);
+        withoutPicture(written);
+        return held == written;
+    }
+    QAction* materialLayout() const { return window->findChild<QAction*>(QStringLiteral("EditMaterialLayoutItem")); }
+    void materialLayoutOk(const QString& width) {
+        answer<ui::TPrinterLayoutDef>([this] { materialLayout()->trigger(); }, [width](ui::TPrinterLayoutDef* d) {
+            if (!width.isEmpty()) d->MaterialWidthEdit->setText(width);
+            d->OkButton->click();
+        });
+    }
+    void gridOk(const QString& step) {
+        answer<TEditOptWin>([this] { window->GridTBXItem->trigger(); }, [step](TEditOptWin* d) {
+            if (!step.isEmpty()) d->horEdit()->setText(step);
+            d->okButton()->click();
+        });
+    }
+
     QString folder;
     TQVObject* box = nullptr;
 };
@@ -155,6 +194,10 @@ TEST_F(SavedStateTest, AMoveByTheKeysIsAChangeAndALookIsNone) {
              ASSERT_TRUE(m->setData(m->index(0, 0), QStringLiteral("typed"), Qt::EditRole));
          }},
         {"the scale wizard", true, [this] { scaleWizard(true); }},
+        {"the material layout's OK with a new width", true, [this] { materialLayoutOk(QStringLiteral("150")); }},
+        {"the grid's OK with a new step", true, [this] { gridOk(QStringLiteral("10")); }},
+        {"the zero point moved", true, [] { ProgramOptions->XOrigin += 500; }},
+        {"another measure system", true, [] { ProgramOptions->MSystem = ProgramOptions->MSystem == 3 ? 1 : 3; }},
         {"a click that selects", false, [this] { clickBox(); }},
         {"a click inside the selection", false,
          [this] {
@@ -174,6 +217,8 @@ TEST_F(SavedStateTest, AMoveByTheKeysIsAChangeAndALookIsNone) {
                            [](TPlateDialog* d) { d->OKButtonClick(); });
          }},
         {"the scale wizard cancelled", false, [this] { scaleWizard(false); }},
+        {"the material layout's OK with nothing changed", false, [this] { materialLayoutOk(QString()); }},
+        {"the grid's OK with nothing changed", false, [this] { gridOk(QString()); }},
         {"a new empty form", false,
          [this] {
              plateDialog([] { NewDialog->logic().SpeedButton1Click(); },
@@ -189,6 +234,10 @@ TEST_F(SavedStateTest, AMoveByTheKeysIsAChangeAndALookIsNone) {
         EXPECT_EQ(keptAside(), c.changes);
         EXPECT_EQ(exitAsks(), c.changes);
         EXPECT_EQ(openAsks(), c.changes);
+        // The one statement the check makes: saved exactly when a save would write what the file holds.
+        const bool saved = CurrentJob->Saved();
+        EXPECT_EQ(saved, saveWritesWhatTheFileHolds());
+        EXPECT_EQ(saved, !c.changes);
         if (c.changes) {
             // Saved again, it is no change any more.
             ASSERT_TRUE(window->Speichern2Click());
