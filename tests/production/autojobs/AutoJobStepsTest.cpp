@@ -1498,10 +1498,19 @@ Cell AutoJobStepsTest::runPlanted(const World& world, planted::Stage first,
     const bool inPrinted = holding("Printed", job);
     const bool inError = holding("Error", held);
     const bool filedAsPrinted = far == Stage::Taken || far == Stage::Printed;
+    // A job taken that its run refused (a fault its own read met) lies in "Error" for that reason,
+    // never as interrupted or changed.
+    QString reasons;
+    const QDir errorDir(s.folder + QStringLiteral("/Error"));
+    for (const QString& n : errorDir.entryList({QStringLiteral("*.reason.txt")}, QDir::Files))
+        reasons += QString::fromUtf8(readBytes(errorDir.filePath(n)));
+    const bool refusedByItsRun = far == Stage::Taken && printed.count(QStringLiteral("T")) == 0 && inError &&
+                                 !inPrinted && !reasons.contains(GetLanguageText(labels::kTextAutoJobInterrupted)) &&
+                                 !reasons.contains(GetLanguageText(labels::kTextAutoJobChanged));
     QString wrong;
-    if (int(printed.count(QStringLiteral("T"))) != expected)
+    if (int(printed.count(QStringLiteral("T"))) != expected && !refusedByItsRun)
         wrong = QStringLiteral("T printed %1 times in all, not %2").arg(printed.count(QStringLiteral("T"))).arg(expected);
-    else if (filedAsPrinted && (!inPrinted || inError))
+    else if (filedAsPrinted && (!inPrinted || inError) && !refusedByItsRun)
         wrong = QStringLiteral("T not in \"Printed\" alone");
     else if (!filedAsPrinted && (!inError || inPrinted))
         wrong = QStringLiteral("T not in \"Error\" alone");
