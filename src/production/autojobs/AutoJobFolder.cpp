@@ -703,6 +703,23 @@ bool AutoJobFolder::settleStoppedMarks(const platform::FolderHandle& top,
     return known;
 }
 
+std::vector<QByteArray> AutoJobFolder::stoppedMarkNames(const std::vector<platform::FolderEntry>& entries,
+                                                        const QByteArray& shared) {
+    std::vector<QByteArray> marks;
+    // Names alone, at every look: whatever lies under one is judged when it is opened.
+    for (const platform::FolderEntry& entry : entries)
+        if (platform::hiddenNameKind(entry.name) == platform::kMarkKind && entry.name != markName_)
+            marks.push_back(entry.name);
+    marks.push_back(shared);
+    // A mark that lies there no more is no longer said to be unlockable.
+    for (const QString& key : std::set<QString>(standing_))
+        if (key.startsWith(QLatin1String(kUnjudgedKey)) &&
+            std::find(marks.begin(), marks.end(), QFile::encodeName(key.mid(qstrlen(kUnjudgedKey)))) ==
+                marks.end())
+            endHidden(key);
+    return marks;
+}
+
 void AutoJobFolder::noteNamed(const QByteArray& lines, std::set<QByteArray>& named) {
     for (const QByteArray& line : lines.split('\n'))
         if (const std::optional<AutoJobTaken> job = parseAutoJobTakenLine(line)) {
@@ -715,21 +732,9 @@ bool AutoJobFolder::holdStoppedMarks(const platform::FolderHandle& top,
                                      const std::vector<platform::FolderEntry>& entries,
                                      std::vector<Stopped>& stopped, std::set<QByteArray>& named,
                                      bool& again) {
-    std::vector<QByteArray> marks;
-    // Names alone, at every look: whatever lies under one is judged when it is opened.
-    for (const platform::FolderEntry& entry : entries)
-        if (platform::hiddenNameKind(entry.name) == platform::kMarkKind && entry.name != markName_)
-            marks.push_back(entry.name);
     const QByteArray shared = QFile::encodeName(QFileInfo(sharedMarkPath(where_())).fileName());
-    marks.push_back(shared);
     bool read = true;
-    // A mark that lies there no more is no longer said to be unlockable.
-    for (const QString& key : std::set<QString>(standing_))
-        if (key.startsWith(QLatin1String(kUnjudgedKey)) &&
-            std::find(marks.begin(), marks.end(), QFile::encodeName(key.mid(qstrlen(kUnjudgedKey)))) ==
-                marks.end())
-            endHidden(key);
-    for (const QByteArray& mark : marks) {
+    for (const QByteArray& mark : stoppedMarkNames(entries, shared)) {
         platform::FolderFileError why;
         const int held = platform::holdTakenFile(top, mark, why);
         if (held < 0) {
@@ -1002,14 +1007,19 @@ bool AutoJobFolder::recoverTaken(const AutoJobTaken& stopped, Recovered& r, cons
             break;
         }
     }
+    return recoverFound(top, taken, *st, r);
+}
+
+bool AutoJobFolder::recoverFound(const platform::FolderHandle& top, const AutoJobTaken& taken,
+                                 const struct stat& st, Recovered& r) {
     // The take's reservation, the empty file of a claim onto the hidden name, or a file made for kept
     // bytes that a stop left before they were written: never a job.
-    const bool unwritten = stopped.stage == AutoJobTaken::Stage::Changed && st->st_size == 0;
+    const bool unwritten = taken.stage == AutoJobTaken::Stage::Changed && st.st_size == 0;
     const platform::Answer placeholder =
-        unwritten ? platform::Answer::Yes : isPlaceholder(top, *st, taken.name);
+        unwritten ? platform::Answer::Yes : isPlaceholder(top, st, taken.name);
     if (placeholder == platform::Answer::Unlooked) return false;
     if (placeholder == platform::Answer::Yes)
-        return platform::removeNameOf(top, taken.hidden, quint64(st->st_ino));
+        return platform::removeNameOf(top, taken.hidden, quint64(st.st_ino));
     const bool begun = taken.stage != AutoJobTaken::Stage::Taken;
     const Resume resumed = resumeJob(taken);
     // Its taker is known stopped by its own mark: a lock on the file is its producer's, who

@@ -415,6 +415,9 @@ class AutoJobFolder {
     // living program's (it is said, and judged again at the next look).
     bool notedUnheldMark(const QByteArray& mark, bool shared, const platform::FolderFileError& why,
                          std::vector<Stopped>& stopped, std::set<QByteArray>& named, bool& read);
+    // The names of the marks a start reads: every mark but this program's own, and the older shared one.
+    std::vector<QByteArray> stoppedMarkNames(const std::vector<platform::FolderEntry>& entries,
+                                             const QByteArray& shared);
     // The hidden and aside names that the lines of a mark name.
     static void noteNamed(const QByteArray& lines, std::set<QByteArray>& named);
     // The start's own look for a stopped program's marks: they are held and settled, the furthest stage
@@ -442,6 +445,9 @@ class AutoJobFolder {
     // One job of such a mark (placing: its filing's line); false when it waits for the next
     // look (the mark stays).
     bool recoverTaken(const AutoJobTaken& stopped, Recovered& r, const Placing* placing);
+    // The same, found under its hidden name (st) and its filing judged.
+    bool recoverFound(const platform::FolderHandle& top, const AutoJobTaken& taken, const struct stat& st,
+                      Recovered& r);
     // The same, held here now.
     bool recoverHeld(const AutoJobTaken& taken, Recovered& r);
     // One whose output had not begun, held here now.

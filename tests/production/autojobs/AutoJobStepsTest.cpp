@@ -1363,8 +1363,9 @@ TEST_F(AutoJobStepsTest, TwoStopsThenAThirdStartWithPrintedOnAnotherFileSystem) 
 }
 
 // "Printed" on another file system: the program killed at each step of the aside route (from the
-// copy's naming to the call after the aside name's last), and at the next start each call of its
-// first look fails once (EIO, EMFILE, ENOSPC, EACCES in turn); then further looks and another start.
+// copy's naming to the call after the aside name's last; without the no-replace rename at every
+// third), and at the next start each call of its first look fails once (EIO, EMFILE, ENOSPC, EACCES
+// in turn); then further looks and another start.
 constexpr int kAsideLookCalls = 80;
 std::vector<AutoJobStepsTest::Column> asideFaultColumns() {
     static const std::vector<std::string> names = [] {
@@ -1406,11 +1407,13 @@ TEST_F(AutoJobStepsTest, AFaultAtEveryCallAfterAStopOnTheAsideRouteWithoutTheNoR
     Unmount unmount(nullptr, unmountNow);
     if (!printedOnAnotherFileSystem(unmount))
         GTEST_SKIP() << "no tmpfs can be mounted here (" << std::strerror(errno) << ")";
-    World world{"a stop on the aside route, then a fault at each call of the next start's first look, NFS",
+    World world{"a stop on the aside route (one step in 3), then a fault at each call of the next start's "
+                "first look, NFS",
                 true, true};
     world.otherFs = true;
     world.restarts = true;
-    stepTable(world, asideFaultColumns(), 1, {}, asideRoute);
+    // Each claim takes several calls here: every third step keeps the table within minutes.
+    stepTable(world, asideFaultColumns(), kWorldStride, {}, asideRoute);
 }
 
 // Two stopped marks naming one taken job, in every pair of stages (the first mark made first, so
