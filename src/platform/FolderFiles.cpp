@@ -131,18 +131,25 @@ bool stillNamedAt(const FolderHandle& folder, const QByteArray& name, int fd) {
            sameOpenFile(fd, named);
 }
 
-std::optional<bool> namedAt(const FolderHandle& folder, const QByteArray& name, int fd,
-                            FolderFileError* why) {
-    if (fd < 0) return false;
+Look<struct stat> lookAt(const FolderHandle& folder, const QByteArray& name) {
+    FolderFileError why;
+    const std::optional<struct stat> st = statAt(folder, name, &why);
+    if (st) return Look<struct stat>::found(*st);
+    return why ? Look<struct stat>::unlooked(why) : Look<struct stat>::nothing();
+}
+
+Answer namedAt(const FolderHandle& folder, const QByteArray& name, int fd, FolderFileError* why) {
+    if (fd < 0) return Answer::No;
     struct stat named {};
     struct stat open {};
     if (hooked::fstatat(folder.fd(), name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno == ENOENT) return false;
+        if (errno == ENOENT) return Answer::No;
     } else if (hooked::fstat(fd, &open) == 0) {
-        return open.st_nlink > 0 && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+        const bool same = open.st_nlink > 0 && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+        return same ? Answer::Yes : Answer::No;
     }
     if (why) *why = FolderFileError::system(errno);
-    return std::nullopt;
+    return Answer::Unlooked;
 }
 
 int keepRegularFile(int fd, FolderFileError& why, struct stat* st) {
@@ -268,6 +275,13 @@ std::optional<struct stat> statNoFollow(const QByteArray& path) {
     struct stat st {};
     if (hooked::lstat(path.constData(), &st) != 0) return std::nullopt;
     return st;
+}
+
+Look<struct stat> lookNoFollow(const QByteArray& path) {
+    struct stat st {};
+    if (hooked::lstat(path.constData(), &st) == 0) return Look<struct stat>::found(st);
+    if (errno == ENOENT) return Look<struct stat>::nothing();
+    return Look<struct stat>::unlooked(FolderFileError::system(errno));
 }
 
 std::vector<FolderEntry> listFolder(const QString& path, FolderFileError* why) {
@@ -482,7 +496,8 @@ int renameOver(const FolderHandle& folder, const QByteArray& name, const QByteAr
 }
 
 QByteArray newHiddenName(const QByteArray& kind) {
-    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    // One case: where a lookup ignores letter case (exFAT, vfat), no two names differ only in it.
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     QByteArray name = ".autojob-" + kind + ".tmp";
     // From the system's source: a process forked from this one draws other names.
     for (int i = 0; i < 6; ++i)

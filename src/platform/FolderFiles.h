@@ -6,6 +6,7 @@
 // is ever written through a link into a file elsewhere.
 #include <QByteArray>
 #include <QString>
+#include <cerrno>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -93,10 +94,46 @@ FolderHandle openSubfolder(const FolderHandle& parent, const QByteArray& name, F
 // where given: the look failed, which says nothing of what lies there).
 std::optional<struct stat> statAt(const FolderHandle& folder, const QByteArray& name,
                                   FolderFileError* why = nullptr);
+
+// What a look found, in three ways: a value, nothing there, or no answer (the look failed, why).
+// A look that failed says nothing of what lies there: whoever decides on a look handles it
+// as a state of its own, never as "nothing".
+enum class Seen { Found, Nothing, Unlooked };
+template <class T>
+class [[nodiscard]] Look {
+  public:
+    static Look found(T value) {
+        Look look;
+        look.value_ = std::move(value);
+        return look;
+    }
+    static Look nothing() { return Look(); }
+    static Look unlooked(const FolderFileError& why) {
+        Look look;
+        look.why_ = why ? why : FolderFileError::system(EIO);
+        return look;
+    }
+    Seen seen() const { return value_ ? Seen::Found : why_ ? Seen::Unlooked : Seen::Nothing; }
+    // Only once seen() says Found.
+    const T& operator*() const { return *value_; }
+    const T* operator->() const { return &*value_; }
+    const FolderFileError& why() const { return why_; }
+
+  private:
+    std::optional<T> value_;
+    FolderFileError why_;
+};
+// A yes or no a look gives, or none.
+enum class Answer { Yes, No, Unlooked };
+// statNoFollow as a look.
+Look<struct stat> lookNoFollow(const QByteArray& path);
+
+// statAt as a look.
+Look<struct stat> lookAt(const FolderHandle& folder, const QByteArray& name);
 // The same for name of folder.
 bool stillNamedAt(const FolderHandle& folder, const QByteArray& name, int fd);
-// The same, telling a look that failed (nothing, with why) from a name that holds another file or none.
-std::optional<bool> namedAt(const FolderHandle& folder, const QByteArray& name, int fd, FolderFileError* why);
+// Whether name of folder holds the file open as fd: Unlooked (why) when a look failed.
+Answer namedAt(const FolderHandle& folder, const QByteArray& name, int fd, FolderFileError* why);
 // This process's turn at a list the folder's programs share (a lock on the folder itself,
 // never waited for): false while another process has it. Where the file system keeps no
 // such lock, every process has its turn. The turn ends when the handle is closed.

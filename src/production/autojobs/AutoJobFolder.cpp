@@ -100,6 +100,12 @@ QString text(uint32_t id) {
 
 const QByteArray kReasonSuffix = ".reason.txt";
 
+// The stem a file found under a hidden name of the program's, and no job of its own, goes under:
+// visible, its own.
+QByteArray visibleStemOf(const QByteArray& hidden) {
+    return hidden.mid(qstrlen(".autojob-"));
+}
+
 // A name's stem and suffix; a hidden name (".autojob-unfiled") is all stem.
 std::pair<QByteArray, QByteArray> stemAndSuffix(const QByteArray& name) {
     const qsizetype dot = name.lastIndexOf('.');
@@ -389,7 +395,6 @@ AutoJobFolder::Serve AutoJobFolder::serve(QString& holder, QString& reason) {
     if (fresh) {
         // What a stopped write left behind; nobody else writes these while the folder is locked.
         platform::removeStaleHiddenFiles(folder, {kPrinted, kError});
-        takenAfresh_ = true;
     }
     return Serve::Served;
 }
@@ -447,14 +452,14 @@ QByteArray AutoJobFolder::keptLines() const {
 QByteArray AutoJobFolder::runningLines() const {
     QByteArray lines = keptLines();
     for (const auto& [hidden, job] : pending_)
-        lines += autoJobTakenLine(
-            {hidden, job.name,
-             job.failed.isEmpty() ? AutoJobTaken::Stage::Printed : AutoJobTaken::Stage::Failed, job.failed});
+        lines += autoJobTakenLine({hidden, job.name, job.stage, job.reason});
     // A job kept or pending under its hidden name has its line already.
     if (job_ && !keptInRunning_.count(QFile::decodeName(job_->hidden)) && !pending_.count(job_->hidden)) {
         if (placing_)
             lines += kPlacingState + ('\t' + job_->hidden + '\t' + placing_->sub + '\t') +
-                     QByteArray::number(placing_->copy) + ' ' + QByteArray::number(placing_->reason) + '\n';
+                     QByteArray::number(placing_->copy) + ' ' + QByteArray::number(placing_->reason) + '\t' +
+                     QByteArray::number(placing_->job.modifiedMs) + ' ' + QByteArray::number(placing_->job.size) +
+                     ' ' + QByteArray::number(placing_->job.inode) + '\n';
         lines += autoJobTakenLine(*job_);
     }
     if (claim_) lines += autoJobClaimLine(*claim_);
@@ -529,12 +534,16 @@ platform::ClaimNote AutoJobFolder::claimNote(const char* fromSub, const char* in
     return note;
 }
 
-bool AutoJobFolder::heldJobRuns(const std::optional<AutoJobFileMark>& quiet) const {
+platform::Answer AutoJobFolder::heldJobRuns(const std::optional<AutoJobFileMark>& quiet) const {
     const std::optional<QByteArray> content =
         jobFile_ >= 0 ? platform::readOpenFile(jobFile_, kMaxAutoJobFileBytes) : std::nullopt;
-    return !content || content->size() > kMaxAutoJobFileBytes ||
-           !mayStillBeWritten(examineAutoJobBytes(*content)) ||
-           (quiet && autoJobMarkOfFile(jobFile_) == quiet);
+    if (!content) return platform::Answer::Unlooked;
+    if (content->size() > kMaxAutoJobFileBytes || !mayStillBeWritten(examineAutoJobBytes(*content)))
+        return platform::Answer::Yes;
+    if (!quiet) return platform::Answer::No;
+    const std::optional<AutoJobFileMark> now = autoJobMarkOfFile(jobFile_);
+    if (!now) return platform::Answer::Unlooked;
+    return *now == *quiet ? platform::Answer::Yes : platform::Answer::No;
 }
 
 AutoJobFolder::Take AutoJobFolder::takeJob(const QString& name, const std::optional<AutoJobFileMark>& quiet,
@@ -561,7 +570,8 @@ AutoJobFolder::Take AutoJobFolder::takeJob(const QString& name, const std::optio
     bool renamed = false;
     jobFile_ = platform::takeFolderFile(top, bytes, job_->hidden, why, renamed);
     // Judged on the file taken: a file that may still be written waits, unless a look found it quiet.
-    if (jobFile_ >= 0 && heldJobRuns(quiet)) return Take::Taken;
+    // One that cannot be read now is taken: its run reads it again, and says why it cannot.
+    if (jobFile_ >= 0 && heldJobRuns(quiet) != platform::Answer::No) return Take::Taken;
     if (renamed) {
         // Held by another or not complete: under its name again (the next free " (n)"), it waits;
         // where it cannot go back yet, it stays held and named in the mark until it can.
@@ -616,15 +626,19 @@ bool AutoJobFolder::giveBack() {
     if (!job_) return false;
     platform::FolderFileError why;
     const platform::FolderHandle top = platform::openFolder(where_(), why);
-    // Renamed back or removed meanwhile: nothing is left to give back.
-    const bool there =
-        top && platform::statNoFollow(QFile::encodeName(path(QFile::decodeName(job_->hidden)))).has_value();
+    // Renamed back or removed meanwhile: nothing is left to give back. A look that failed says
+    // nothing: it goes back as if there, and stays held where it could not.
+    const platform::Look<struct stat> st =
+        top ? platform::lookAt(top, job_->hidden) : platform::Look<struct stat>::unlooked(why);
+    const bool there = top && st.seen() != platform::Seen::Nothing;
     // A file its producer held locked was never held here: it goes back by its hidden name.
-    const bool ours = there && (jobFile_ < 0 || platform::stillNamedAt(top, job_->hidden, jobFile_));
+    const platform::Answer ours = !there        ? platform::Answer::No
+                                  : jobFile_ < 0 ? platform::Answer::Yes
+                                                 : platform::namedAt(top, job_->hidden, jobFile_, &why);
     // A stranger's file put there goes under the job's name too, judged like any other.
     const bool named = there && nameJobFile(top, job_->hidden, job_->name);
     if (!top) owedWhy_ = why;
-    owed_ = !top || (ours && !named);
+    owed_ = !top || (ours != platform::Answer::No && !named);
     if (!owed_) releaseJob();
     return !owed_;
 }
@@ -655,7 +669,6 @@ AutoJobFolder::Recovered AutoJobFolder::recoverStopped() {
     Recovered r;
     // A job that could not go back under its name goes first; the rest waits until it has.
     if (owed_ && !giveBack()) return r;
-    const bool afresh = std::exchange(takenAfresh_, false);
     platform::FolderFileError why;
     const platform::FolderHandle top = platform::openFolder(where_(), why);
     // Listed before the marks are read: a taker names its file in its mark before it takes it.
@@ -663,73 +676,85 @@ AutoJobFolder::Recovered AutoJobFolder::recoverStopped() {
         top ? platform::listFolder(where_(), &why) : std::vector<platform::FolderEntry>{};
     std::set<QByteArray> named;
     // This program's own jobs: its mark is none of those read.
-    for (const QByteArray& line : runningLines().split('\n'))
-        if (const std::optional<AutoJobTaken> job = parseAutoJobTakenLine(line)) named.insert(job->hidden);
-    std::vector<Stopped> stopped;
+    noteNamed(runningLines(), named);
     bool again = false;
     // A listing cut short or a mark not read is no answer: every stopped job waits for the next look.
-    const bool known = top && !why && holdStoppedMarks(top, entries, stopped, named, again);
-    const Furthest furthest = furthestStages(stopped);
-    for (Stopped& mark : stopped) {
-        // One job at a time: the one that runs, or the one that waits to go back.
-        if (known && !r.run && !owed_) settleMark(top, mark, furthest, r, named);
-        ::close(mark.held);
-    }
-    std::set<QByteArray> taken;
-    for (const platform::FolderEntry& entry : entries) {
-        const QByteArray kind = platform::hiddenNameKind(entry.name);
-        if (kind == platform::kTakenKind) taken.insert(entry.name);
-        // One left aside that no mark names is judged under its hidden name.
-        if (kind == platform::kAsideKind)
-            taken.insert(".autojob-" + QByteArray(platform::kTakenKind) + entry.name.right(10));
-    }
-    // Taken files that no mark names are judged only once every mark could be.
-    if (!known)
-        again = true;
-    else if (afresh && !r.run && !owed_ && !again)
-        again = recoverUnnamed(top, taken, named, r);
-    // Tried again at the next look.
-    if (afresh && (again || r.run)) takenAfresh_ = true;
+    const bool known = top && !why && settleStoppedMarks(top, entries, named, again, r);
+    // Files under taken names that no mark names are judged only once every mark could be.
+    // Nor while the list of kept jobs is not read: a kept job lies under its taken name.
+    if (known && unfiledRead_ && !r.run && !owed_ && !again) recoverUnnamed(top, entries, named);
     if (!r.run) storeRunning(runningLines());
     return r;
 }
 
-bool AutoJobFolder::holdStoppedMarks(const platform::FolderHandle& top,
-                                     const std::vector<platform::FolderEntry>& entries,
-                                     std::vector<Stopped>& stopped, std::set<QByteArray>& named,
-                                     bool& again) {
+bool AutoJobFolder::settleStoppedMarks(const platform::FolderHandle& top,
+                                       const std::vector<platform::FolderEntry>& entries,
+                                       std::set<QByteArray>& named, bool& again, Recovered& r) {
+    std::vector<Stopped> stopped;
+    const bool known = holdStoppedMarks(top, entries, stopped, named, again);
+    // Every mark read counts, held or not: a job whose output began by any of them never runs again.
+    const Furthest furthest = furthestStages(stopped);
+    for (Stopped& mark : stopped) {
+        if (mark.held < 0) continue;
+        // One job at a time: the one that runs, or the one that waits to go back.
+        if (known && !r.run && !owed_) settleMark(top, mark, furthest, r, named);
+        ::close(mark.held);
+    }
+    return known;
+}
+
+std::vector<QByteArray> AutoJobFolder::stoppedMarkNames(const std::vector<platform::FolderEntry>& entries,
+                                                        const QByteArray& shared) {
     std::vector<QByteArray> marks;
     // Names alone, at every look: whatever lies under one is judged when it is opened.
     for (const platform::FolderEntry& entry : entries)
         if (platform::hiddenNameKind(entry.name) == platform::kMarkKind && entry.name != markName_)
             marks.push_back(entry.name);
-    const QByteArray shared = QFile::encodeName(QFileInfo(sharedMarkPath(where_())).fileName());
     marks.push_back(shared);
-    bool read = true;
     // A mark that lies there no more is no longer said to be unlockable.
     for (const QString& key : std::set<QString>(standing_))
         if (key.startsWith(QLatin1String(kUnjudgedKey)) &&
             std::find(marks.begin(), marks.end(), QFile::encodeName(key.mid(qstrlen(kUnjudgedKey)))) ==
                 marks.end())
             endHidden(key);
-    for (const QByteArray& mark : marks) {
+    return marks;
+}
+
+void AutoJobFolder::noteNamed(const QByteArray& lines, std::set<QByteArray>& named) {
+    for (const QByteArray& line : lines.split('\n'))
+        if (const std::optional<AutoJobTaken> job = parseAutoJobTakenLine(line)) {
+            named.insert(job->hidden);
+            named.insert(platform::asideName(job->hidden));
+        }
+}
+
+bool AutoJobFolder::holdStoppedMarks(const platform::FolderHandle& top,
+                                     const std::vector<platform::FolderEntry>& entries,
+                                     std::vector<Stopped>& stopped, std::set<QByteArray>& named,
+                                     bool& again) {
+    const QByteArray shared = QFile::encodeName(QFileInfo(sharedMarkPath(where_())).fileName());
+    bool read = true;
+    for (const QByteArray& mark : stoppedMarkNames(entries, shared)) {
         platform::FolderFileError why;
         const int held = platform::holdTakenFile(top, mark, why);
         if (held < 0) {
-            again = notedUnheldMark(mark, mark == shared, why, named, read) || again;
+            again = notedUnheldMark(mark, mark == shared, why, stopped, named, read) || again;
             continue;
         }
         endHidden(QLatin1String(kUnjudgedKey) + QFile::decodeName(mark));
         if (mark == shared) refused(sharedMarkPath(where_()), {});
         // Recovered by another program meanwhile, which removed it after naming its jobs in its own.
-        const std::optional<bool> there = platform::namedAt(top, mark, held, &why);
-        const std::optional<QByteArray> lines =
-            there.value_or(false) ? platform::readOpenFile(held, kMaxAutoJobFileBytes) : std::nullopt;
-        if (lines)
+        const platform::Answer there = platform::namedAt(top, mark, held, &why);
+        const std::optional<QByteArray> lines = there == platform::Answer::Yes
+                                                    ? platform::readOpenFile(held, kMaxAutoJobFileBytes)
+                                                    : std::nullopt;
+        if (lines) {
             stopped.push_back({mark, held, lines->left(kMaxAutoJobFileBytes)});
-        else
+            noteNamed(stopped.back().lines, named);
+        } else {
             ::close(held);
-        read = read && there.has_value() && (lines || !*there);
+        }
+        read = read && (lines || there == platform::Answer::No);
     }
     return read;
 }
@@ -794,7 +819,7 @@ bool AutoJobFolder::recoverClaims(const platform::FolderHandle& top, Stopped& ma
 }
 
 bool AutoJobFolder::notedUnheldMark(const QByteArray& mark, bool shared, const platform::FolderFileError& why,
-                                    std::set<QByteArray>& named, bool& read) {
+                                    std::vector<Stopped>& stopped, std::set<QByteArray>& named, bool& read) {
     if (shared) refused(sharedMarkPath(where_()), why);
     const QString key = QLatin1String(kUnjudgedKey) + QFile::decodeName(mark);
     if (why.kind != platform::FolderFileError::System || why.error == ENOENT) {
@@ -815,49 +840,55 @@ bool AutoJobFolder::notedUnheldMark(const QByteArray& mark, bool shared, const p
         platform::readFolderFile(path(QFile::decodeName(mark)), kMaxAutoJobFileBytes, &unread);
     // Gone meanwhile names nothing; any other failed read leaves its jobs unknown.
     if (!lines && !(unread.kind == platform::FolderFileError::System && unread.error == ENOENT)) read = false;
-    for (const QByteArray& line : lines.value_or(QByteArray()).split('\n'))
-        if (const std::optional<AutoJobTaken> job = parseAutoJobTakenLine(line)) named.insert(job->hidden);
+    if (lines) {
+        // Never settled here, but its stages count: the furthest line of any mark holds.
+        stopped.push_back({mark, -1, lines->left(kMaxAutoJobFileBytes)});
+        noteNamed(stopped.back().lines, named);
+    }
     return !living;
 }
 
-bool AutoJobFolder::recoverUnnamed(const platform::FolderHandle& top, const std::set<QByteArray>& taken,
-                                   const std::set<QByteArray>& named, Recovered& r) {
-    bool again = false;
-    // Taken files that no mark names (a mark removed meanwhile) may have printed: filed as
-    // interrupted, by their hidden names, the names they came with being unknown.
-    for (const QByteArray& hidden : taken) {
-        if (named.count(hidden) || pending_.count(hidden) || isUnfiled(QFile::decodeName(hidden))) continue;
-        const QString name = QFile::decodeName(hidden.mid(1)) + QStringLiteral(".vpj");
-        if (!backFromAside(top, {hidden, name, AutoJobTaken::Stage::Output})) {
-            again = true;
+void AutoJobFolder::recoverUnnamed(const platform::FolderHandle& top,
+                                   const std::vector<platform::FolderEntry>& entries,
+                                   const std::set<QByteArray>& named) {
+    // A file under a taken or aside name that no mark names was put there by someone else (the
+    // program names its file before it takes it, and every mark was read): no job of its own. It
+    // is a new job under a visible name, judged as any other; an empty one holds nothing to lose.
+    for (const platform::FolderEntry& entry : entries) {
+        const QByteArray kind = platform::hiddenNameKind(entry.name);
+        if ((kind != platform::kTakenKind && kind != platform::kAsideKind) || named.count(entry.name) ||
+            pending_.count(entry.name))
             continue;
-        }
-        platform::FolderFileError why;
-        const std::optional<struct stat> st = platform::statAt(top, hidden, &why);
-        if (!st || isPlaceholder(top, *st, QString())) {
-            again = again || why || (st && !platform::removeNameOf(top, hidden, quint64(st->st_ino)));
+        const platform::Answer unfiled = isUnfiled(QFile::decodeName(entry.name));
+        const platform::Look<struct stat> st = platform::lookAt(top, entry.name);
+        if (unfiled != platform::Answer::No || st.seen() != platform::Seen::Found || !S_ISREG(st->st_mode))
             continue;
-        }
-        const Resume resumed = resumeJob({hidden, name, AutoJobTaken::Stage::Output});
-        // Held locked by its producer (no program, whose mark would name it), or not looked at.
-        again = again || resumed == Resume::Live || resumed == Resume::Unlooked;
-        if (resumed != Resume::Resumed) continue;
-        r.found = true;
-        if (hooks_.interrupted) hooks_.interrupted(name, false);
-        releaseJob();
+        if (st->st_size == 0)
+            platform::removeNameOf(top, entry.name, quint64(st->st_ino));
+        else
+            nameJobFile(top, entry.name, QFile::decodeName(visibleStemOf(entry.name) + ".vpj"));
     }
-    return again;
 }
 
-bool AutoJobFolder::isPlaceholder(const platform::FolderHandle& top, const struct stat& st,
-                                  const QString& cameAs) const {
+platform::Answer AutoJobFolder::isPlaceholder(const platform::FolderHandle& top, const struct stat& st,
+                                              const QString& cameAs) const {
     // Judged by what lies there, unopened: a placeholder opens for nobody. Where the file system
     // shows no modes, the name the take was for still holding another file tells (no rename came).
-    const std::optional<struct stat> name =
-        cameAs.isEmpty() ? std::nullopt : platform::statAt(top, QFile::encodeName(cameAs));
-    const bool nameHeld =
-        name && S_ISREG(name->st_mode) && (name->st_dev != st.st_dev || name->st_ino != st.st_ino);
-    return platform::isTakePlaceholder(st, nameHeld);
+    bool nameHeld = false;
+    if (!cameAs.isEmpty()) {
+        const platform::Look<struct stat> name = platform::lookAt(top, QFile::encodeName(cameAs));
+        if (name.seen() == platform::Seen::Unlooked) return platform::Answer::Unlooked;
+        nameHeld = name.seen() == platform::Seen::Found && S_ISREG(name->st_mode) &&
+                   (name->st_dev != st.st_dev || name->st_ino != st.st_ino);
+    }
+    return platform::isTakePlaceholder(st, nameHeld) ? platform::Answer::Yes : platform::Answer::No;
+}
+
+bool AutoJobFolder::Placing::holdsJob(const struct stat& st) const {
+    // Known by its inode; where a remount numbered it anew (exFAT), by its size and time.
+    if (job.inode == 0) return true;
+    const AutoJobFileMark now = autoJobMarkOf(st);
+    return now.inode == job.inode || (now.size == job.size && now.modifiedMs == job.modifiedMs);
 }
 
 std::map<QByteArray, AutoJobFolder::Placing> AutoJobFolder::placingLines(const QByteArray& lines) {
@@ -866,10 +897,15 @@ std::map<QByteArray, AutoJobFolder::Placing> AutoJobFolder::placingLines(const Q
         if (line.endsWith('\r')) line.chop(1);
         const QList<QByteArray> fields = line.split('\t');
         const QList<QByteArray> inodes = fields.value(3).split(' ');
-        if (fields.size() != 4 || fields[0] != kPlacingState || inodes.size() != 2 ||
-            (fields[2] != kPrinted && fields[2] != kError))
+        // The job's own mark follows where this program wrote the line; an earlier one's is read without it.
+        const QList<QByteArray> job = fields.value(4).split(' ');
+        if ((fields.size() != 4 && fields.size() != 5) || fields[0] != kPlacingState || inodes.size() != 2 ||
+            (fields[2] != kPrinted && fields[2] != kError) || (fields.size() == 5 && job.size() != 3))
             continue;
-        placings[fields[1]] = Placing{fields[2], inodes[0].toULongLong(), inodes[1].toULongLong()};
+        Placing placing{fields[2], inodes[0].toULongLong(), inodes[1].toULongLong(), {}};
+        if (fields.size() == 5)
+            placing.job = {job[0].toLongLong(), job[1].toLongLong(), job[2].toULongLong()};
+        placings[fields[1]] = placing;
     }
     return placings;
 }
@@ -890,31 +926,37 @@ bool AutoJobFolder::recoverLines(Stopped& mark, const Furthest& furthest, Recove
             settled = recoverJobLine(mark, start, *taken, furthest, placings, r) && settled;
             continue;
         }
-        recoverOlderLine(line, r);
+        settled = recoverOlderLine(line, r) && settled;
     }
     return settled;
 }
 
-void AutoJobFolder::recoverOlderLine(const QByteArray& line, Recovered& r) {
+bool AutoJobFolder::recoverOlderLine(const QByteArray& line, Recovered& r) {
     const std::optional<AutoJobMarkEntry> entry = parseAutoJobMarkLine(line);
-    if (!entry) return;
+    if (!entry) return true;
     const auto& [name, mark] = *entry;
-    // A line without a mark is the output a stop cut off (a line of an older program).
-    r.outputCut = r.outputCut || !mark;
     // A file already moved on before the stop has printed and been filed; one
     // marked as unfiled stays as it is; a new file under the name is a new job.
-    const std::optional<AutoJobFileMark> now = autoJobMarkOf(path(name));
-    if (!now || (mark && !sameAutoJobFile(*mark, *now)) || isUnfiled(name)) return;
+    const platform::Look<struct stat> st = platform::lookNoFollow(QFile::encodeName(path(name)));
+    const platform::Answer unfiled = isUnfiled(name);
+    if (st.seen() == platform::Seen::Unlooked || unfiled == platform::Answer::Unlooked) return false;
+    // A line without a mark is the output a stop cut off (a line of an older program).
+    r.outputCut = r.outputCut || !mark;
+    if (st.seen() == platform::Seen::Nothing || !S_ISREG(st->st_mode) ||
+        (mark && !sameAutoJobFile(*mark, autoJobMarkOf(*st))) || unfiled == platform::Answer::Yes)
+        return true;
     r.found = true;
     if (hooks_.interrupted) hooks_.interrupted(name, false);
+    return true;
 }
 
 bool AutoJobFolder::recoverJobLine(Stopped& mark, qsizetype at, const AutoJobTaken& line,
                                    const Furthest& furthest, const std::map<QByteArray, Placing>& placings,
                                    Recovered& r) {
     // A job kept where it could not be filed stays as it is; one this program names is its own.
-    if (isUnfiled(QFile::decodeName(line.hidden)) || pending_.count(line.hidden) ||
-        (job_ && job_->hidden == line.hidden))
+    const platform::Answer unfiled = isUnfiled(QFile::decodeName(line.hidden));
+    if (unfiled == platform::Answer::Unlooked) return false;
+    if (unfiled == platform::Answer::Yes || pending_.count(line.hidden) || (job_ && job_->hidden == line.hidden))
         return true;
     // Named by two marks (taken over, then stopped again): the line of the furthest stage holds it,
     // so a job that reached its output never runs again.
@@ -943,20 +985,41 @@ bool AutoJobFolder::recoverJobLine(Stopped& mark, qsizetype at, const AutoJobTak
 bool AutoJobFolder::recoverTaken(const AutoJobTaken& stopped, Recovered& r, const Placing* placing) {
     platform::FolderFileError why;
     const platform::FolderHandle top = platform::openFolder(where_(), why);
-    if (!top || !backFromAside(top, stopped)) return false;
-    const std::optional<struct stat> st = platform::statAt(top, stopped.hidden, &why);
+    if (!top || !backFromAside(top, stopped, placing)) return false;
+    const platform::Look<struct stat> st = platform::lookAt(top, stopped.hidden);
     // A look that failed is no answer; nothing there: filed or given back before the stop.
-    if (!st) return !why;
-    bool changed = false;
-    if (placing && filedBeforeStop(top, stopped.hidden, *placing, changed)) return true;
-    // Its copy holds what printed: the file, written to since, goes the changed file's way.
+    if (st.seen() != platform::Seen::Found) return st.seen() == platform::Seen::Nothing;
+    // A file the mark does not name (put under the name once the job left it) is a new job.
+    if (placing && S_ISREG(st->st_mode) && st->st_size > 0 && !placing->holdsJob(*st))
+        return nameJobFile(top, stopped.hidden, stopped.name);
     AutoJobTaken taken = stopped;
-    if (changed) taken.stage = AutoJobTaken::Stage::Changed;
+    if (placing) {
+        switch (filedBeforeStop(top, stopped.hidden, *placing)) {
+        case StopFiling::Filed:
+            return true;
+        case StopFiling::Unlooked:
+            return false;
+        case StopFiling::Changed:
+            // Its copy holds what printed: the file, written to since, goes the changed file's way.
+            taken.stage = AutoJobTaken::Stage::Changed;
+            break;
+        case StopFiling::NotFiled:
+            break;
+        }
+    }
+    return recoverFound(top, taken, *st, r);
+}
+
+bool AutoJobFolder::recoverFound(const platform::FolderHandle& top, const AutoJobTaken& taken,
+                                 const struct stat& st, Recovered& r) {
     // The take's reservation, the empty file of a claim onto the hidden name, or a file made for kept
     // bytes that a stop left before they were written: never a job.
-    const bool unwritten = stopped.stage == AutoJobTaken::Stage::Changed && st->st_size == 0;
-    if (unwritten || isPlaceholder(top, *st, taken.name))
-        return platform::removeNameOf(top, taken.hidden, quint64(st->st_ino));
+    const bool unwritten = taken.stage == AutoJobTaken::Stage::Changed && st.st_size == 0;
+    const platform::Answer placeholder =
+        unwritten ? platform::Answer::Yes : isPlaceholder(top, st, taken.name);
+    if (placeholder == platform::Answer::Unlooked) return false;
+    if (placeholder == platform::Answer::Yes)
+        return platform::removeNameOf(top, taken.hidden, quint64(st.st_ino));
     const bool begun = taken.stage != AutoJobTaken::Stage::Taken;
     const Resume resumed = resumeJob(taken);
     // Its taker is known stopped by its own mark: a lock on the file is its producer's, who
@@ -968,25 +1031,7 @@ bool AutoJobFolder::recoverTaken(const AutoJobTaken& stopped, Recovered& r, cons
 }
 
 bool AutoJobFolder::recoverHeld(const AutoJobTaken& taken, Recovered& r) {
-    const bool begun = taken.stage != AutoJobTaken::Stage::Taken;
-    // A job given back whose hidden name a stop left beside its name in the folder: the hidden
-    // name goes, nothing printed. A name outside the folder (a hard-link backup, the producer's
-    // outbox) holds no job: the job runs.
-    if (!begun && !namesHolding(jobFile_, 1, taken.hidden).empty()) {
-        platform::FolderFileError why;
-        const platform::FolderHandle top = platform::openFolder(where_(), why);
-        if (top && platform::stillNamedAt(top, taken.hidden, jobFile_))
-            platform::removeFolderFile(top, taken.hidden);
-        releaseJob();
-        return true;
-    }
-    // Its output had not begun: it runs as it would have, once it is complete; until then it
-    // goes back under its name and waits (held, where it cannot yet).
-    if (!begun && !heldJobRuns(std::nullopt)) return giveBack();
-    if (!begun) {
-        r.run = true;
-        return true;
-    }
+    if (taken.stage == AutoJobTaken::Stage::Taken) return recoverUnbegun(taken, r);
     r.outputCut = r.outputCut || taken.stage == AutoJobTaken::Stage::Output;
     r.found = true;
     if (hooks_.interrupted) hooks_.interrupted(taken.name, taken.stage == AutoJobTaken::Stage::Changed);
@@ -994,7 +1039,41 @@ bool AutoJobFolder::recoverHeld(const AutoJobTaken& taken, Recovered& r) {
     return true;
 }
 
+bool AutoJobFolder::recoverUnbegun(const AutoJobTaken& taken, Recovered& r) {
+    // A job given back whose hidden name a stop left beside its name in the folder: the hidden
+    // name goes, nothing printed. A name outside the folder (a hard-link backup, the producer's
+    // outbox) holds no job: the job runs.
+    const platform::Look<std::vector<QByteArray>> others = namesHolding(jobFile_, 1, taken.hidden);
+    if (others.seen() == platform::Seen::Found && !others->empty()) {
+        platform::FolderFileError why;
+        const platform::FolderHandle top = platform::openFolder(where_(), why);
+        if (top && platform::stillNamedAt(top, taken.hidden, jobFile_))
+            platform::removeFolderFile(top, taken.hidden);
+        releaseJob();
+        return true;
+    }
+    // It runs as it would have, once it is complete; until then it goes back under its name and
+    // waits (held, where it cannot yet). A look that failed decides nothing: the mark stays.
+    const platform::Answer runs =
+        others.seen() == platform::Seen::Found ? heldJobRuns(std::nullopt) : platform::Answer::Unlooked;
+    switch (runs) {
+    case platform::Answer::Yes:
+        r.run = true;
+        return true;
+    case platform::Answer::No:
+        return giveBack();
+    case platform::Answer::Unlooked:
+        break;
+    }
+    releaseJob();
+    return false;
+}
+
 namespace {
+// A read that found no file to read (nothing there, or no regular file): an answer, not a failed look.
+bool foundNoFile(const platform::FolderFileError& why) {
+    return why.kind != platform::FolderFileError::System || why.error == ENOENT;
+}
 // The file holds the job that printed: its bytes, followed by nothing the read rule counts as more
 // (line ends, blanks, a DOS end mark).
 bool holdsJobPrinted(const QByteArray& now, const QByteArray& printed) {
@@ -1004,36 +1083,42 @@ bool holdsJobPrinted(const QByteArray& now, const QByteArray& printed) {
 }
 } // namespace
 
-bool AutoJobFolder::backFromAside(const platform::FolderHandle& top, const AutoJobTaken& taken) {
+bool AutoJobFolder::backFromAside(const platform::FolderHandle& top, const AutoJobTaken& taken,
+                                  const Placing* placing) {
     const QByteArray aside = platform::asideName(taken.hidden);
-    platform::FolderFileError why;
-    const std::optional<struct stat> st = platform::statAt(top, aside, &why);
-    if (!st) return !why;
+    const platform::Look<struct stat> st = platform::lookAt(top, aside);
+    if (st.seen() != platform::Seen::Found) return st.seen() == platform::Seen::Nothing;
     // The empty file of a claim cut off before its rename: the job still lies under its hidden name.
     if (!S_ISREG(st->st_mode) || st->st_size == 0)
         return platform::removeNameOf(top, aside, quint64(st->st_ino));
+    // A file put under the aside name that is not the job the mark names (the aside name was
+    // held, or left free again) is a new job under the job's name; the job is judged where it lies.
+    if (placing && !placing->holdsJob(*st)) return nameJobFile(top, aside, taken.name);
     // Under the hidden name, the empty file of a claim back onto it goes; a file put there
     // meanwhile is not the job: it goes back as a new one would.
-    const std::optional<struct stat> there = platform::statAt(top, taken.hidden, &why);
-    if (!there && why) return false;
-    if (there && there->st_size == 0 && !platform::removeNameOf(top, taken.hidden, quint64(there->st_ino)))
+    const platform::Look<struct stat> there = platform::lookAt(top, taken.hidden);
+    if (there.seen() == platform::Seen::Unlooked) return false;
+    const bool held = there.seen() == platform::Seen::Found;
+    if (held && there->st_size == 0 && !platform::removeNameOf(top, taken.hidden, quint64(there->st_ino)))
         return false;
-    if (there && there->st_size > 0 && !nameJobFile(top, taken.hidden, taken.name)) return false;
+    if (held && there->st_size > 0 && !nameJobFile(top, taken.hidden, taken.name)) return false;
     return platform::claimByRename(top, aside, top, taken.hidden) == 0;
 }
 
-bool AutoJobFolder::filedBeforeStop(const platform::FolderHandle& top, const QByteArray& hidden,
-                                    const Placing& placing, bool& changed) {
-    const std::optional<QByteArray> job =
-        platform::readFolderFile(path(QFile::decodeName(hidden)), kMaxAutoJobFileBytes);
+AutoJobFolder::StopFiling AutoJobFolder::filedBeforeStop(const platform::FolderHandle& top,
+                                                         const QByteArray& hidden, const Placing& placing) {
     platform::FolderFileError why;
-    const platform::FolderHandle into =
-        top ? platform::openSubfolder(top, placing.sub, why) : platform::FolderHandle();
-    // Moved whole by a rename: nothing of it is left here to judge.
-    if (!job || !into) return false;
+    const std::optional<QByteArray> job =
+        platform::readFolderFile(path(QFile::decodeName(hidden)), kMaxAutoJobFileBytes, &why);
+    // Gone meanwhile: nothing of it is left here to judge.
+    if (!job) return foundNoFile(why) ? StopFiling::NotFiled : StopFiling::Unlooked;
+    const platform::FolderHandle into = platform::openSubfolder(top, placing.sub, why);
+    if (!into) return StopFiling::Unlooked;
     std::optional<QByteArray> copy, reason;
     const QString sub = path(QFile::decodeName(placing.sub)) + u'/';
-    for (const platform::FolderEntry& e : platform::listFolder(sub)) {
+    const std::vector<platform::FolderEntry> entries = platform::listFolder(sub, &why);
+    if (why) return StopFiling::Unlooked;
+    for (const platform::FolderEntry& e : entries) {
         if (!S_ISREG(e.st.st_mode) || !platform::hiddenNameKind(e.name).isEmpty()) continue;
         if (placing.copy != 0 && e.st.st_ino == placing.copy) copy = e.name;
         if (placing.reason != 0 && e.st.st_ino == placing.reason && e.name.endsWith(kReasonSuffix))
@@ -1041,12 +1126,15 @@ bool AutoJobFolder::filedBeforeStop(const platform::FolderHandle& top, const QBy
     }
     // Its copy named there holds it: filed, only its hidden name was left.
     const std::optional<QByteArray> printed =
-        copy ? platform::readFolderFile(sub + QFile::decodeName(*copy), kMaxAutoJobFileBytes) : std::nullopt;
-    if (printed && holdsJobPrinted(*job, *printed)) return platform::removeFolderFile(top, hidden);
-    changed = printed.has_value();
+        copy ? platform::readFolderFile(sub + QFile::decodeName(*copy), kMaxAutoJobFileBytes, &why)
+             : std::nullopt;
+    if (copy && !printed && !foundNoFile(why)) return StopFiling::Unlooked;
+    if (printed && holdsJobPrinted(*job, *printed))
+        return platform::removeFolderFile(top, hidden) ? StopFiling::Filed : StopFiling::Unlooked;
+    if (printed) return StopFiling::Changed;
     // It never got there: a reason named for it goes, and it is recovered as it lies.
     if (reason && !copy) platform::removeNameOf(into, *reason, placing.reason);
-    return false;
+    return StopFiling::NotFiled;
 }
 
 bool AutoJobFolder::gaveBackUnheld(const AutoJobTaken& taken) {
@@ -1067,37 +1155,46 @@ std::vector<QByteArray> AutoJobFolder::namesOfJob(platform::FolderFileError* unl
         if (unlooked) *unlooked = why;
         return names;
     }
-    const std::optional<bool> named = platform::namedAt(top, job_->hidden, jobFile_, &why);
+    const platform::Answer named = platform::namedAt(top, job_->hidden, jobFile_, &why);
     // A look that failed says nothing of where the job lies.
-    if (!named && unlooked) *unlooked = why;
-    if (named.value_or(false)) names.push_back(job_->hidden);
+    if (named == platform::Answer::Unlooked && unlooked) *unlooked = why;
+    if (named == platform::Answer::Yes) names.push_back(job_->hidden);
     // Renamed back, or linked under another name meanwhile.
-    for (QByteArray& other : namesHolding(jobFile_, qsizetype(names.size()), job_->hidden))
-        names.push_back(std::move(other));
+    const platform::Look<std::vector<QByteArray>> others =
+        namesHolding(jobFile_, qsizetype(names.size()), job_->hidden);
+    if (others.seen() == platform::Seen::Unlooked && unlooked) *unlooked = others.why();
+    if (others.seen() == platform::Seen::Found) names.insert(names.end(), others->begin(), others->end());
     return names;
 }
 
-std::vector<QByteArray> AutoJobFolder::namesHolding(int held, qsizetype known,
-                                                    const QByteArray& except) const {
+platform::Look<std::vector<QByteArray>> AutoJobFolder::namesHolding(int held, qsizetype known,
+                                                                    const QByteArray& except) const {
+    using Names = platform::Look<std::vector<QByteArray>>;
     std::vector<QByteArray> names;
     // Its count of names after the look at the known ones: a name added before is seen.
     struct stat own {};
-    if (held < 0 || ::fstat(held, &own) != 0 || qsizetype(own.st_nlink) <= known) return names;
-    for (const platform::FolderEntry& e : platform::listFolder(where_()))
+    if (held < 0) return Names::found(names);
+    if (::fstat(held, &own) != 0) return Names::unlooked(platform::FolderFileError::system(errno));
+    if (qsizetype(own.st_nlink) <= known) return Names::found(names);
+    platform::FolderFileError why;
+    const std::vector<platform::FolderEntry> entries = platform::listFolder(where_(), &why);
+    if (why) return Names::unlooked(why);
+    for (const platform::FolderEntry& e : entries)
         if (e.name != except && S_ISREG(e.st.st_mode) && e.st.st_dev == own.st_dev &&
             e.st.st_ino == own.st_ino)
             names.push_back(e.name);
-    return names;
+    return Names::found(names);
 }
 
 bool AutoJobFolder::adoptPending(const AutoJobTaken& job) {
     platform::FolderFileError why;
     const platform::FolderHandle top = platform::openFolder(where_(), why);
     // A look that failed says nothing: the mark stays for the next look.
-    const std::optional<struct stat> st = top ? platform::statAt(top, job.hidden, &why) : std::nullopt;
-    if (!st) return top && !why;
+    const platform::Look<struct stat> st =
+        top ? platform::lookAt(top, job.hidden) : platform::Look<struct stat>::unlooked(why);
+    if (st.seen() != platform::Seen::Found) return st.seen() == platform::Seen::Nothing;
     pending_[job.hidden] =
-        Pending{job.name, {}, false, job.stage == AutoJobTaken::Stage::Failed ? job.reason : QString()};
+        Pending{job.name, {}, false, job.stage, job.stage == AutoJobTaken::Stage::Failed ? job.reason : QString()};
     if (storeRunning(runningLines())) return true;
     pending_.erase(job.hidden);
     return false;
@@ -1105,7 +1202,7 @@ bool AutoJobFolder::adoptPending(const AutoJobTaken& job) {
 
 bool AutoJobFolder::failPending(const QString& reason) {
     if (!job_ || owed_) return false;
-    pending_[job_->hidden] = Pending{job_->name, {}, false, reason};
+    pending_[job_->hidden] = Pending{job_->name, {}, false, AutoJobTaken::Stage::Failed, reason};
     if (storeRunning(runningLines())) return true;
     pending_.erase(job_->hidden);
     return false;
@@ -1113,8 +1210,8 @@ bool AutoJobFolder::failPending(const QString& reason) {
 
 std::optional<QString> AutoJobFolder::pendingFailure(const QByteArray& hidden) const {
     const auto pending = pending_.find(hidden);
-    if (pending == pending_.end() || pending->second.failed.isEmpty()) return std::nullopt;
-    return pending->second.failed;
+    if (pending == pending_.end() || pending->second.stage != AutoJobTaken::Stage::Failed) return std::nullopt;
+    return pending->second.reason;
 }
 
 void AutoJobFolder::dropPending(const QByteArray& hidden) {
@@ -1131,14 +1228,13 @@ std::vector<QByteArray> AutoJobFolder::pendingJobs() const {
 std::optional<std::pair<QByteArray, bool>> AutoJobFolder::resumePending(const QByteArray& hidden) {
     const auto pending = pending_.find(hidden);
     if (pending == pending_.end()) return std::nullopt;
-    const bool failed = !pending->second.failed.isEmpty();
-    const Resume resumed = resumeJob({hidden, pending->second.name,
-                                      failed ? AutoJobTaken::Stage::Failed : AutoJobTaken::Stage::Printed,
-                                      pending->second.failed});
+    const Resume resumed =
+        resumeJob({hidden, pending->second.name, pending->second.stage, pending->second.reason});
     if (resumed == Resume::Resumed) return std::pair(pending->second.bytes, pending->second.more);
-    // Filed or removed by someone meanwhile: nothing is left to file.
+    // Filed or removed by someone meanwhile: nothing is left to file. A look that failed says nothing.
     if (resumed == Resume::Gone &&
-        !platform::statNoFollow(QFile::encodeName(path(QFile::decodeName(hidden)))).has_value()) {
+        platform::lookNoFollow(QFile::encodeName(path(QFile::decodeName(hidden)))).seen() ==
+            platform::Seen::Nothing) {
         pending_.erase(pending);
         storeRunning(runningLines());
     }
@@ -1169,7 +1265,7 @@ AutoJobFolder::FiledPrinted AutoJobFolder::filePrinted(const QByteArray& stamp, 
 AutoJobFolder::FiledPrinted AutoJobFolder::pendingFiling(FiledPrinted result, const QString& why,
                                                          const QByteArray& bytes, bool more) {
     // Where it cannot be filed now, it stays under its hidden name and a later look files it.
-    pending_[job_->hidden] = Pending{job_->name, bytes, more};
+    pending_[job_->hidden] = Pending{job_->name, bytes, more, AutoJobTaken::Stage::Printed};
     result.kind = FiledPrinted::Pending;
     result.why = why;
     return result;
@@ -1293,7 +1389,10 @@ bool AutoJobFolder::backFromPrinted(const QByteArray& filed) {
 }
 
 void AutoJobFolder::dropOtherNames(const platform::FolderHandle& top, int held, qsizetype filedNames) const {
-    for (const QByteArray& other : namesHolding(held, filedNames, QByteArray()))
+    // Where they cannot be looked for now, they stay as they are.
+    const platform::Look<std::vector<QByteArray>> others = namesHolding(held, filedNames, QByteArray());
+    if (others.seen() != platform::Seen::Found) return;
+    for (const QByteArray& other : *others)
         if (platform::stillNamedAt(top, other, held)) platform::removeFolderFile(top, other);
 }
 
@@ -1331,6 +1430,7 @@ AutoJobFolder::Listed AutoJobFolder::loadUnfiled() {
 bool AutoJobFolder::readUnfiledList(const QString& listPath, const std::optional<struct stat>& st,
                                     bool myTurn, QByteArray& before) {
     const qint64 limit = kMaxAutoJobFileBytes;
+    unfiledRead_ = false;
     if (st && !S_ISREG(st->st_mode)) {
         // Neither read nor written: the running mark keeps what the list cannot.
         refused(listPath, {S_ISLNK(st->st_mode) ? platform::FolderFileError::Link
@@ -1341,6 +1441,7 @@ bool AutoJobFolder::readUnfiledList(const QString& listPath, const std::optional
     // A list that is not read is not written over either.
     if (st && st->st_size > limit) return myTurn && hooks_.setAsideList && hooks_.setAsideList(st->st_size);
     if (!st) {
+        unfiledRead_ = true;
         refused(listPath, {});
         return myTurn;
     }
@@ -1352,6 +1453,7 @@ bool AutoJobFolder::readUnfiledList(const QString& listPath, const std::optional
         return myTurn && why.kind == platform::FolderFileError::System && why.error == ENOENT;
     }
     before = *bytes;
+    unfiledRead_ = true;
     refused(listPath, {});
     return myTurn;
 }
@@ -1369,11 +1471,15 @@ QByteArray AutoJobFolder::joinUnfiled(const QByteArray& listed) {
             sameKeptFile(entry->first, *entry->second, *now))
             at->second = *entry->second;
     }
-    // A mark holds while its file lies unchanged; a new file of the name is a new job.
+    // A mark holds while its file lies unchanged; a new file of the name is a new job. A look
+    // that failed says nothing: the mark stays.
     QByteArray bytes;
     for (auto it = marks.begin(); it != marks.end();) {
-        const std::optional<AutoJobFileMark> now = autoJobMarkOf(path(it->first));
-        if (!now || !sameKeptFile(it->first, it->second, *now)) {
+        const platform::Look<struct stat> now = platform::lookNoFollow(QFile::encodeName(path(it->first)));
+        const bool lies = now.seen() == platform::Seen::Unlooked ||
+                          (now.seen() == platform::Seen::Found && S_ISREG(now->st_mode) &&
+                           sameKeptFile(it->first, it->second, autoJobMarkOf(*now)));
+        if (!lies) {
             it = marks.erase(it);
             continue;
         }
@@ -1385,8 +1491,12 @@ QByteArray AutoJobFolder::joinUnfiled(const QByteArray& listed) {
 }
 
 AutoJobFolder::Listed AutoJobFolder::keep(const QString& name) {
-    if (const std::optional<AutoJobFileMark> mark = autoJobMarkOf(path(name))) unmovable_[name] = *mark;
-    if (job_ && QFile::encodeName(name) == job_->hidden) cameAs_[name] = job_->name;
+    const bool taken = job_ && QFile::encodeName(name) == job_->hidden;
+    std::optional<AutoJobFileMark> mark = autoJobMarkOf(path(name));
+    // Where the look at its name fails, the job taken is known by its file held.
+    if (!mark && taken) mark = autoJobMarkOfFile(jobFile_);
+    if (mark) unmovable_[name] = *mark;
+    if (taken) cameAs_[name] = job_->name;
     // On the disk before the running mark goes: no later start runs it again.
     // Where the list cannot take it, the running mark keeps it (see clearRunning).
     const Listed listed = loadUnfiled();
@@ -1394,11 +1504,14 @@ AutoJobFolder::Listed AutoJobFolder::keep(const QString& name) {
     return listed;
 }
 
-bool AutoJobFolder::isUnfiled(const QString& name) const {
+platform::Answer AutoJobFolder::isUnfiled(const QString& name) const {
     const auto known = unmovable_.find(name);
-    if (known == unmovable_.end()) return false;
-    const std::optional<AutoJobFileMark> now = autoJobMarkOf(path(name));
-    return now && sameKeptFile(name, known->second, *now);
+    if (known == unmovable_.end()) return platform::Answer::No;
+    const platform::Look<struct stat> st = platform::lookNoFollow(QFile::encodeName(path(name)));
+    if (st.seen() == platform::Seen::Unlooked) return platform::Answer::Unlooked;
+    const bool kept = st.seen() == platform::Seen::Found && S_ISREG(st->st_mode) &&
+                      sameKeptFile(name, known->second, autoJobMarkOf(*st));
+    return kept ? platform::Answer::Yes : platform::Answer::No;
 }
 
 namespace {
@@ -1409,6 +1522,7 @@ struct FilingNotes {
     platform::ClaimNote job;
     platform::ClaimNote own;
     platform::ClaimNote back;
+    platform::ClaimNote here; // a stranger's file of top under a new name there
 };
 
 // One filing into a subfolder: the job (from, of top) and its reason (a hidden
@@ -1519,7 +1633,12 @@ class Filing {
     // the name went lies under a name a start after a stop looks for, never in no file at all.
     int dropLastName(const QByteArray& target, const std::optional<struct stat>& copySt,
                      const struct stat& own) {
-        if (platform::claimByRename(top_, from_, top_, aside) != 0) return 0;
+        int claimed = platform::claimByRename(top_, from_, top_, aside);
+        if (claimed == EEXIST && strangerAside(own)) claimed = platform::claimByRename(top_, from_, top_, aside);
+        // Renamed away meanwhile: its names in the folder are found where they lie.
+        if (claimed == ENOENT) return 0;
+        // Without its aside name the last name does not go: the copy goes again, a later look files it.
+        if (claimed != 0) return dropCopy(target, copySt, claimed);
         const std::optional<struct stat> st = platform::statAt(top_, aside);
         const bool job = st && S_ISREG(st->st_mode) && st->st_ino == own.st_ino;
         const int unread = job ? judgeHeld() : 0;
@@ -1529,6 +1648,18 @@ class Filing {
         }
         platform::claimByRename(top_, aside, top_, from_);
         return unread ? dropCopy(target, copySt, unread) : 0;
+    }
+
+    // What holds the aside name is no file of the job's (its file lies under from): a stranger's
+    // file goes under a visible name of its own as a new job, an empty one goes. False where it stays.
+    bool strangerAside(const struct stat& own) {
+        const std::optional<struct stat> st = platform::statAt(top_, aside);
+        if (!st || !S_ISREG(st->st_mode) || (st->st_dev == own.st_dev && st->st_ino == own.st_ino)) return false;
+        if (st->st_size == 0) return platform::removeNameOf(top_, aside, quint64(st->st_ino));
+        platform::FolderFileError why;
+        return platform::nameHiddenFile(top_, aside, visibleStemOf(aside), ".vpj", why,
+                                        platform::kMaxNumberedNames, &notes_.here)
+            .has_value();
     }
 
     // Whether the job's file still holds what printed (else changed); 0, or why it could not be read.
@@ -1577,7 +1708,9 @@ AutoJobFolder::placingNote(const char* sub, const platform::FolderHandle& into,
         };
         // The reason, once named, is known by what the first note found.
         const quint64 reason = placing_ && placing_->reason ? placing_->reason : inode(reasonFile);
-        placing_ = Placing{QByteArray(sub), inode(copy), reason};
+        // The job's own file too: a start after a stop tells it from a file put under its names.
+        placing_ = Placing{QByteArray(sub), inode(copy), reason,
+                           autoJobMarkOfFile(jobFile_).value_or(AutoJobFileMark{})};
         storeRunning(runningLines());
     };
 }
@@ -1595,7 +1728,7 @@ std::optional<AutoJobFolder::Filed> AutoJobFolder::fileAway(const char* sub, con
         why = folderFileReason(error);
         return std::nullopt;
     }
-    const FilingNotes notes{claimNote("", sub), claimNote(sub, sub), claimNote(sub, "")};
+    const FilingNotes notes{claimNote("", sub), claimNote(sub, sub), claimNote(sub, ""), claimNote("", "")};
     placing_.reset();
     Filing filing(top, into, from, held, notes, printed);
     // The job taken: what is placed for it is named in the running mark first.

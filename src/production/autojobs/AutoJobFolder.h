@@ -227,8 +227,8 @@ class AutoJobFolder {
     void clearRunning();
 
     // What stopped programs left: the jobs their marks name (each handed to the
-    // interrupted hook, or the one to run now, held as the job taken), and, when
-    // the folder was taken afresh, taken files that no mark names.
+    // interrupted hook, or the one to run now, held as the job taken), and files
+    // under taken names that no mark names.
     struct Recovered {
         bool found = false;     // something went to the interrupted hook
         bool outputCut = false; // an output was cut off by a stop
@@ -275,8 +275,8 @@ class AutoJobFolder {
     // its hidden name): marked on the disk before the running mark goes; until the
     // list takes it, the running mark keeps it.
     Listed keep(const QString& name);
-    // A file marked as unfiled that lies there unchanged.
-    bool isUnfiled(const QString& name) const;
+    // A file marked as unfiled that lies there unchanged (Unlooked: a look at it failed).
+    platform::Answer isUnfiled(const QString& name) const;
 
     // The subfolders jobs are filed into; never followed when they are links.
     static constexpr const char* kPrinted = "Printed";
@@ -329,7 +329,8 @@ class AutoJobFolder {
     std::vector<QByteArray> namesOfJob(platform::FolderFileError* unlooked = nullptr) const;
     // The names of the folder (but except) that hold the file held, looked for only while it
     // has more names than the known ones.
-    std::vector<QByteArray> namesHolding(int held, qsizetype known, const QByteArray& except) const;
+    platform::Look<std::vector<QByteArray>> namesHolding(int held, qsizetype known,
+                                                         const QByteArray& except) const;
     // Names of the folder that hold the file held, filed now: none of them is a job any more
     // (filedNames of them are its filed name: one after a rename, none after a copy).
     void dropOtherNames(const platform::FolderHandle& top, int held, qsizetype filedNames) const;
@@ -368,13 +369,18 @@ class AutoJobFolder {
         QByteArray sub;
         quint64 copy = 0;
         quint64 reason = 0;
+        // The job's own file as the filing found it (inode 0: not known, a line of an earlier
+        // program): what lies under its hidden or aside name is the job only where it is this file.
+        AutoJobFileMark job;
+        bool holdsJob(const struct stat& st) const;
     };
     // What a filing into sub of the job taken places (its copy; reasonFile: the reason's hidden
     // name as it stands) is named in the running mark before either is named.
     std::function<void(const std::optional<QByteArray>& copy)>
     placingNote(const char* sub, const platform::FolderHandle& into,
                 const std::optional<QByteArray>& reasonFile);
-    // A stopped program's mark, held locked by this one while its lines are judged.
+    // A stopped program's mark, held locked by this one while its lines are judged; held -1: a
+    // mark read without its lock, whose lines count in the furthest stage alone.
     struct Stopped {
         QByteArray name;
         int held = -1;
@@ -399,43 +405,66 @@ class AutoJobFolder {
                         const std::map<QByteArray, Placing>& placings, Recovered& r);
     // A line of a stopped mark made blank in place (no new room): what it said is handled.
     bool blankLine(Stopped& mark, qsizetype at);
-    // A line of a program before the running marks of their own.
-    void recoverOlderLine(const QByteArray& line, Recovered& r);
+    // A line of a program before the running marks of their own; false when a look failed.
+    bool recoverOlderLine(const QByteArray& line, Recovered& r);
     // A printed or failed job a stopped program's mark names: its filing pending here, named in this
     // program's mark first; false when that mark cannot take it (it waits for the next look).
     bool adoptPending(const AutoJobTaken& job);
-    // A mark this program could not hold (why): the jobs it names are noted; true when
-    // it is not known to be a living program's (it is said, and judged again at the next look).
+    // A mark this program could not hold (why): the jobs it names are noted, and its lines, where
+    // they can be read, count in the furthest stage (stopped); true when it is not known to be a
+    // living program's (it is said, and judged again at the next look).
     bool notedUnheldMark(const QByteArray& mark, bool shared, const platform::FolderFileError& why,
-                         std::set<QByteArray>& named, bool& read);
-    // Taken files that no mark names; true when one waits for the next look.
-    bool recoverUnnamed(const platform::FolderHandle& top, const std::set<QByteArray>& taken,
-                        const std::set<QByteArray>& named, Recovered& r);
+                         std::vector<Stopped>& stopped, std::set<QByteArray>& named, bool& read);
+    // The names of the marks a start reads: every mark but this program's own, and the older shared one.
+    std::vector<QByteArray> stoppedMarkNames(const std::vector<platform::FolderEntry>& entries,
+                                             const QByteArray& shared);
+    // The hidden and aside names that the lines of a mark name.
+    static void noteNamed(const QByteArray& lines, std::set<QByteArray>& named);
+    // The start's own look for a stopped program's marks: they are held and settled, the furthest stage
+    // counted over all; false when one could not be read (nothing is judged then).
+    bool settleStoppedMarks(const platform::FolderHandle& top, const std::vector<platform::FolderEntry>& entries,
+                            std::set<QByteArray>& named, bool& again, Recovered& r);
+    // Files under the program's taken or aside names that no mark names: none is a job of its
+    // own, whoever put it there (one that cannot be judged now is at the next look).
+    void recoverUnnamed(const platform::FolderHandle& top, const std::vector<platform::FolderEntry>& entries,
+                        const std::set<QByteArray>& named);
     static std::map<QByteArray, Placing> placingLines(const QByteArray& lines);
-    // A job whose filing a stop cut off: true when its copy was named (its hidden name
-    // goes); else a reason named for it goes. changed: its copy was named, and the file holds more.
-    bool filedBeforeStop(const platform::FolderHandle& top, const QByteArray& hidden, const Placing& placing,
-                         bool& changed);
+    // How far a filing that a stop cut off got, by what lies in the folders.
+    enum class StopFiling {
+        Filed,    // its copy holds the job, named: its hidden name went
+        Changed,  // its copy was named, and the file holds more
+        NotFiled, // no copy of it was named (a reason named for it went)
+        Unlooked, // a look failed: nothing is decided, the mark stays
+    };
+    StopFiling filedBeforeStop(const platform::FolderHandle& top, const QByteArray& hidden,
+                               const Placing& placing);
     // A job whose last name a stop cut off as it went lies under its aside name: back under its
-    // hidden name, to be judged there; false when a look failed or it could not go back yet.
-    bool backFromAside(const platform::FolderHandle& top, const AutoJobTaken& taken);
+    // hidden name, to be judged there (a stranger's file there goes under a visible name, a new
+    // job); false when a look failed or it could not go back yet.
+    bool backFromAside(const platform::FolderHandle& top, const AutoJobTaken& taken, const Placing* placing);
     // One job of such a mark (placing: its filing's line); false when it waits for the next
     // look (the mark stays).
     bool recoverTaken(const AutoJobTaken& stopped, Recovered& r, const Placing* placing);
+    // The same, found under its hidden name (st) and its filing judged.
+    bool recoverFound(const platform::FolderHandle& top, const AutoJobTaken& taken, const struct stat& st,
+                      Recovered& r);
     // The same, held here now.
     bool recoverHeld(const AutoJobTaken& taken, Recovered& r);
+    // One whose output had not begun, held here now.
+    bool recoverUnbegun(const AutoJobTaken& taken, Recovered& r);
     // A job of a stopped program that its producer holds locked goes back under its name
     // (false: no room yet).
     bool gaveBackUnheld(const AutoJobTaken& taken);
     // What lies under a hidden name (st) is a take's reservation that a stop cut off before its
     // rename (cameAs: the name the take was for, where a mark names it), or the empty file of a claim
     // onto it: nothing to print or lose.
-    bool isPlaceholder(const platform::FolderHandle& top, const struct stat& st, const QString& cameAs) const;
+    platform::Answer isPlaceholder(const platform::FolderHandle& top, const struct stat& st,
+                                   const QString& cameAs) const;
     // Claims name for the job taken in folder, its stem and suffix kept (" (n)" when held).
     bool nameJobFile(const platform::FolderHandle& folder, const QByteArray& hidden, const QString& name);
     // Whether the job file held runs: complete (or its run refuses it for another cause), or
-    // not complete and found quiet by a look (quiet: its mark then).
-    bool heldJobRuns(const std::optional<AutoJobFileMark>& quiet) const;
+    // not complete and found quiet by a look (quiet: its mark then); Unlooked: it could not be read.
+    platform::Answer heldJobRuns(const std::optional<AutoJobFileMark>& quiet) const;
     // How this program claims a name of intoSub for a file of fromSub (empty: the folder itself)
     // where the file system has no no-replace rename: named in the running mark first.
     platform::ClaimNote claimNote(const char* fromSub, const char* intoSub);
@@ -463,6 +492,8 @@ class AutoJobFolder {
     std::map<QString, AutoJobFileMark> unmovable_;
     // Of those, the ones whose mark the list could not take: the running mark keeps them.
     std::set<QString> keptInRunning_;
+    // The unfiled list was read at its last load (or lies nowhere).
+    bool unfiledRead_ = false;
     // The names kept jobs came with, by their hidden names.
     std::map<QString, QString> cameAs_;
     // The job taken, its file kept open and locked.
@@ -481,7 +512,9 @@ class AutoJobFolder {
         QString name;
         QByteArray bytes;
         bool more = false;
-        QString failed = {}; // the reason it goes into "Error"; empty: it printed
+        // Printed: it goes into "Printed"; Failed: into "Error" for reason.
+        AutoJobTaken::Stage stage = AutoJobTaken::Stage::Printed;
+        QString reason = {};
     };
     std::map<QByteArray, Pending> pending_;
     // This program's running mark: its name, and the file held locked while it holds lines.
@@ -489,7 +522,6 @@ class AutoJobFolder {
     int markFile_ = -1;
     // What the running mark holds on the disk.
     QByteArray onDisk_;
-    bool takenAfresh_ = false;
     // The filing of the job taken under way.
     std::optional<Placing> placing_;
 };

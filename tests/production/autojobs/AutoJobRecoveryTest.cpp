@@ -293,6 +293,38 @@ TEST_F(AutoJobRecoveryTest, AMarkThatCannotBeLockedLetsItsJobsWait) {
     EXPECT_TRUE(hiddenLeft().isEmpty()) << hiddenLeft().join(u' ').toStdString();
 }
 
+// Two stopped marks name one job: the one that can be locked says "taken", the other, whose lock the
+// file system refuses every time (exFAT through FUSE), says its output began. The job never runs:
+// it waits, said once, and goes into "Error" as interrupted once that mark can be locked.
+TEST_F(AutoJobRecoveryTest, AMarkThatCannotBeLockedStillCountsItsStage) {
+    constexpr char kOtherMark[] = ".autojob-mark.tmpunl0ck";
+    writeBytes(watched(QString::fromLatin1(kHidden)), jobBytes(QStringLiteral("t")));
+    stoppedMark("taken", QStringLiteral("t.vpj"));
+    writeBytes(watched(QLatin1String(kOtherMark)), QByteArray("output\t") + kHidden + "\tt.vpj\n");
+    platform::folderCallHook = [&](const char* call, int fd, const char*) {
+        return std::strcmp(call, "flock") == 0 &&
+                       QFileInfo(QFile::decodeName(folderOf(fd))).fileName() == QLatin1String(kOtherMark)
+                   ? ENOLCK
+                   : 0;
+    };
+    restart();
+    watchSteps(2);
+    EXPECT_TRUE(printed.empty());
+    EXPECT_TRUE(namesIn(labels::AutoJobFolder::kError).isEmpty());
+    EXPECT_TRUE(hiddenLeft().contains(QLatin1String(kHidden)));
+    const QString said = GetLanguageText(labels::kTextAutoJobMarkUnjudged)
+                             .arg(QLatin1String(kOtherMark), language::systemErrorText(ENOLCK));
+    EXPECT_EQ(AutoJobProcessor->StatusLines().count(said), 1)
+        << AutoJobProcessor->StatusLines().join(u'\n').toStdString();
+
+    platform::folderCallHook = nullptr;
+    watchSteps(2);
+    EXPECT_TRUE(printed.empty());
+    EXPECT_EQ(namesIn(labels::AutoJobFolder::kError),
+              (QStringList{kStamp + QStringLiteral("t.reason.txt"), kStamp + QStringLiteral("t.vpj")}));
+    EXPECT_TRUE(hiddenLeft().isEmpty()) << hiddenLeft().join(u' ').toStdString();
+}
+
 // "Printed" on another file system, a producer appending job B through a descriptor kept
 // from before: at the copy's making, right before it is named, or as the job's last name in
 // the folder goes. "Printed" gets the bytes that printed; the file, holding B, goes into

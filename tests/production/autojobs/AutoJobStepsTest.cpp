@@ -26,6 +26,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -88,6 +89,8 @@ struct Scene {
     bool stopAtLookEnd = false;     // the program is killed once its look ends
     std::function<void()> eachCall; // before each numbered call past the step
     std::function<void(int looks)> secondProgram;
+    std::set<QByteArray> hiddenBefore; // the program's taken and aside names at the call before
+    std::set<QByteArray> vacated;      // those of them that lie there no more at this call
 
     QByteArray path(const QString& name) const { return QFile::encodeName(folder + u'/' + name); }
     Content& content(const QString& label) {
@@ -116,6 +119,17 @@ struct Scene {
         }
         if (dir) ::closedir(dir);
         return found;
+    }
+    // The names of the program's taken and aside files, listed past the folder layer.
+    std::set<QByteArray> hiddenNames() const {
+        std::set<QByteArray> names;
+        DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+        while (const dirent* entry = dir ? ::readdir(dir) : nullptr) {
+            const QByteArray kind = platform::hiddenNameKind(QByteArray(entry->d_name));
+            if (kind == platform::kTakenKind || kind == platform::kAsideKind) names.insert(entry->d_name);
+        }
+        if (dir) ::closedir(dir);
+        return names;
     }
     // Whether a descriptor of the program (not a producer's) holds the file under name:
     // a writer that replaces or removes the name destroys the file unless one does.
@@ -172,6 +186,7 @@ struct Writer {
     std::function<bool(Scene&)> act;
     bool inChild = false;
     bool onTaken = false; // acts on the program's taken file: only where one lies
+    bool vacated = false; // acts on a taken or aside name the program has just left: only there
 };
 
 const std::vector<Writer>& writers() {
@@ -249,6 +264,13 @@ const std::vector<Writer>& writers() {
              return ::unlink(s.path(QFile::decodeName(hidden)).constData()) == 0;
          },
          false, true},
+        {"vac", "rename a whole new job in under a taken or aside name the program has just left",
+         [](Scene& s) {
+             if (s.vacated.empty()) return false;
+             s.renameIn(QStringLiteral("V"), s.path(QFile::decodeName(*s.vacated.begin())));
+             return true;
+         },
+         false, false, true},
         {"2nd", "remove the lock file and let a second program look three times",
          [](Scene& s) {
              s.secondProgram(3);
@@ -382,6 +404,8 @@ struct Numbering {
     bool acting = false;
     int leadAt = 0; // the step to act at first, before a stop later
     std::function<void()> lead;
+    bool trackHidden = false;                 // the scene follows the program's hidden names call by call
+    std::vector<bool>* vacatedAt = nullptr;   // the dry run: whether a hidden name was just left
 
     // A step's name: the call and the name relative to the folder, hidden and stamped names as a pattern.
     std::string name(const char* call, const QByteArray& path) const {
@@ -409,6 +433,14 @@ struct Numbering {
         ++step;
         if (steps) steps->push_back(this->name(call, path));
         if (taken) taken->push_back(!scene->takenName().isEmpty());
+        if (scene && trackHidden) {
+            std::set<QByteArray> now = scene->hiddenNames();
+            scene->vacated.clear();
+            std::set_difference(scene->hiddenBefore.begin(), scene->hiddenBefore.end(), now.begin(), now.end(),
+                                std::inserter(scene->vacated, scene->vacated.end()));
+            scene->hiddenBefore = std::move(now);
+            if (vacatedAt) vacatedAt->push_back(!scene->vacated.empty());
+        }
         for (const auto& [when, what] : {std::pair{leadAt, &lead}, std::pair{at, &act}})
             if (step == when && *what) {
                 acting = true;
@@ -661,6 +693,8 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
             AutoJobProcessor->AddStatusLine(QString::fromLatin1(line));
         bool acted = at == 0;
         numbering = Numbering{numbering.root, &world, true, 0, at, {}, &s, steps, taken};
+        numbering.trackHidden = (w && w->vacated) || vacatedLog;
+        numbering.vacatedAt = vacatedLog;
         numbering.act = [&] {
             wallMs += world.jumpMs;
             acted = w->act(s);
@@ -918,8 +952,15 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
     };
 
   protected:
+    // span: the first and last step of the rows (all where not given).
+    using Span = std::function<std::pair<int, int>(const std::vector<std::string>& steps)>;
     void stepTable(const World& world, const std::vector<Column>& columns, int stride = 1,
-                   const std::vector<Lead>& leads = {});
+                   const std::vector<Lead>& leads = {}, const Span& span = {});
+    // Two stopped marks name one taken job, each at a stage of its own; the next start's first look
+    // has call faultAt fail once with error (0: none; calls, where given, counts that look's calls).
+    Cell runPlanted(const World& world, labels::AutoJobTaken::Stage first, labels::AutoJobTaken::Stage second,
+                    int faultAt, int error, int* calls = nullptr);
+    void stagePairTable(const World& world);
     // What a table has found so far.
     struct Tally {
         std::ostringstream report, failures;
@@ -930,6 +971,7 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
                   const std::string& step, const std::function<Cell(const Column&)>& run);
 
     QString inMemory; // the folder on the memory file system, if any
+    std::vector<bool>* vacatedLog = nullptr; // the dry run's record of names just left
     QByteArray log;
     Numbering numbering;
     qint64 skewMs = 0;
@@ -945,12 +987,14 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
 // the table is printed whatever it shows, and every cell must hold. With
 // QV_STEP_TABLE=failing only the rows with a failing cell are printed.
 void AutoJobStepsTest::stepTable(const World& world, const std::vector<Column>& columns, int stride,
-                                 const std::vector<Lead>& leads) {
+                                 const std::vector<Lead>& leads, const Span& span) {
     steady.start();
     // The dry run: one job through take, print and filing, every call numbered.
     std::vector<std::string> steps;
-    std::vector<bool> takenAt;
+    std::vector<bool> takenAt, vacatedAt;
+    vacatedLog = &vacatedAt;
     const Cell dry = runCase(world, 0, nullptr, &steps, &takenAt);
+    vacatedLog = nullptr;
     EXPECT_EQ(dry.marks, ".") << world.name << ": a job alone:" << dry.details;
     ASSERT_GT(steps.size(), 5u) << world.name << ": the folder layer saw no calls";
     Tally t;
@@ -971,11 +1015,15 @@ void AutoJobStepsTest::stepTable(const World& world, const std::vector<Column>& 
     for (const Column& c : columns)
         report << ' ' << c.name;
     report << '\n';
-    for (int at = 1; at <= int(steps.size()); at += stride)
+    const auto [from, to] = span ? span(steps) : std::pair(1, int(steps.size()));
+    ASSERT_LE(from, to) << world.name << ": no such steps";
+    for (int at = from; at <= to; at += stride)
         tableRow(t, columns, std::to_string(at), steps[size_t(at - 1)], [&](const Column& c) {
-            return (c.w->onTaken || c.secondStopAt || c.recoveryFault.first) && !takenAt[size_t(at - 1)]
-                       ? Cell()
-                       : runCase(world, at, c.w, nullptr, nullptr, c.secondStopAt, c.recoveryFault);
+            // Rows of a span run in every state: on the aside route the job lies under its aside name.
+            const bool nothing = ((c.w->onTaken || c.secondStopAt || (c.recoveryFault.first && !span)) &&
+                                  !takenAt[size_t(at - 1)]) ||
+                                 (c.w->vacated && !vacatedAt[size_t(at - 1)]);
+            return nothing ? Cell() : runCase(world, at, c.w, nullptr, nullptr, c.secondStopAt, c.recoveryFault);
         });
     // The states no step of the run leaves, each reached before its stop; the column's fault comes after.
     for (const Lead& lead : leads)
@@ -987,8 +1035,9 @@ void AutoJobStepsTest::stepTable(const World& world, const std::vector<Column>& 
             });
     report << t.failures.str();
     report << "Columns: ";
-    for (const Column& c : columns)
-        report << c.name << " = " << c.what << "; ";
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (i == 0 || std::strcmp(columns[i].what, columns[i - 1].what) != 0)
+            report << columns[i].name << " = " << columns[i].what << "; ";
     report << '\n' << world.name << ": " << t.cases << " cases, " << t.failed << " failed\n";
     std::cout << report.str() << std::flush;
     RecordProperty("cases", t.cases);
@@ -1164,18 +1213,19 @@ std::vector<AutoJobStepsTest::Column> recoveryFaultColumns() {
     return columns;
 }
 
-// Two states no step of the run leaves: a filing into "Printed" pending (the job printed, "Printed"
+// States no step of the run leaves: a filing into "Printed" pending (the job printed, "Printed"
 // took no new name, then the stop), and on the copy route a second job appended as the taken
 // file's last name goes. Appended once the name went aside (ka), the stop at every kKeptStride-th
 // of the next kKeptCalls calls. Appended during the removal itself (kb), after the last read, the
 // bytes lie in no file with a name until the program names them anew: the stop is counted from
-// there, since one before it loses them whatever the program does.
+// there, since one before it loses them whatever the program does. A stranger's job put under the
+// aside name right before the claim of it (sa): the stop at the same calls from there.
 constexpr int kKeptCalls = 21;
 constexpr int kKeptStride = 3;
 const std::vector<Lead>& recoveryLeads() {
     static const std::vector<std::string> rows = [] {
         std::vector<std::string> r;
-        for (const char* lead : {"ka", "kb"})
+        for (const char* lead : {"ka", "kb", "sa"})
             for (int n = 1; n <= kKeptCalls; n += kKeptStride)
                 r.push_back(lead + std::to_string(n));
         return r;
@@ -1218,6 +1268,30 @@ const std::vector<Lead>& recoveryLeads() {
                                      };
                                  },
                                  false, "B"});
+        // A stranger's whole job put under the aside name right before the taken file's last name
+        // would go there: the claim of the aside name finds it held.
+        const auto atAsideClaim = [](const World& world, const std::vector<std::string>& steps) {
+            const auto named = std::find_if(steps.begin(), steps.end(), [](const std::string& step) {
+                return step.rfind("rename-noreplace Printed/", 0) == 0;
+            });
+            const auto at = std::find_if(named, steps.end(), [](const std::string& step) {
+                return step.rfind("rename-noreplace .autojob-taken", 0) == 0;
+            });
+            return world.otherFs && at != steps.end() ? int(at - steps.begin()) + 1 : 0;
+        };
+        for (int n = 1; n <= kKeptCalls; n += kKeptStride, ++row)
+            leads.push_back({rows[row].c_str(),
+                             "a stranger's job put under the aside name as the taken file's last name would go "
+                             "there; killed at call N from there (one in 3)",
+                             atAsideClaim,
+                             [n](Scene& s) {
+                                 const QByteArray aside = platform::asideName(s.takenName());
+                                 s.renameIn(QStringLiteral("S"), s.path(QFile::decodeName(aside)));
+                                 s.eachCall = [left = n]() mutable {
+                                     if (--left == 0) ::kill(::getpid(), SIGKILL);
+                                 };
+                             },
+                             false, "S"});
         return leads;
     }();
     return table;
@@ -1286,6 +1360,213 @@ TEST_F(AutoJobStepsTest, TwoStopsThenAThirdStartWithPrintedOnAnotherFileSystem) 
     world.otherFs = true;
     world.restarts = true;
     stepTable(world, secondStopColumns(), kWorldStride);
+}
+
+// "Printed" on another file system: the program killed at each step of the aside route (from the
+// copy's naming to the call after the aside name's last; without the no-replace rename at every
+// third), and at the next start each call of its first look fails once (EIO, EMFILE, ENOSPC, EACCES
+// in turn); then further looks and another start.
+constexpr int kAsideLookCalls = 80;
+std::vector<AutoJobStepsTest::Column> asideFaultColumns() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n;
+        for (int j = 1; j <= kAsideLookCalls; ++j)
+            n.push_back(std::to_string(j));
+        return n;
+    }();
+    static const int errors[] = {EIO, EMFILE, ENOSPC, EACCES};
+    std::vector<AutoJobStepsTest::Column> columns;
+    for (int j = 1; j <= kAsideLookCalls; ++j)
+        columns.push_back({names[size_t(j - 1)].c_str(),
+                           "killed; call N of the next start's first look fails once (EIO, EMFILE, ENOSPC, "
+                           "EACCES in turn)",
+                           &killer(), 0, {j, errors[(j - 1) % 4]}});
+    return columns;
+}
+std::pair<int, int> asideRoute(const std::vector<std::string>& steps) {
+    const auto named = std::find_if(steps.begin(), steps.end(), [](const std::string& step) {
+        return step.rfind("rename-noreplace Printed/", 0) == 0 || step.rfind("rename Printed/", 0) == 0;
+    });
+    int last = 0;
+    for (size_t i = 0; i < steps.size(); ++i)
+        if (steps[i].find(".autojob-aside") != std::string::npos) last = int(i) + 1;
+    return {int(named - steps.begin()) + 1, std::min(last + 1, int(steps.size()))};
+}
+
+TEST_F(AutoJobStepsTest, AFaultAtEveryCallAfterAStopOnTheAsideRoute) {
+    Unmount unmount(nullptr, unmountNow);
+    if (!printedOnAnotherFileSystem(unmount))
+        GTEST_SKIP() << "no tmpfs can be mounted here (" << std::strerror(errno) << ")";
+    World world{"a stop on the aside route, then a fault at each call of the next start's first look"};
+    world.otherFs = true;
+    world.restarts = true;
+    stepTable(world, asideFaultColumns(), 1, {}, asideRoute);
+}
+
+TEST_F(AutoJobStepsTest, AFaultAtEveryCallAfterAStopOnTheAsideRouteWithoutTheNoReplaceRename) {
+    Unmount unmount(nullptr, unmountNow);
+    if (!printedOnAnotherFileSystem(unmount))
+        GTEST_SKIP() << "no tmpfs can be mounted here (" << std::strerror(errno) << ")";
+    World world{"a stop on the aside route (one step in 3), then a fault at each call of the next start's "
+                "first look, NFS",
+                true, true};
+    world.otherFs = true;
+    world.restarts = true;
+    // Each claim takes several calls here: every third step keeps the table within minutes.
+    stepTable(world, asideFaultColumns(), kWorldStride, {}, asideRoute);
+}
+
+// Two stopped marks naming one taken job, in every pair of stages (the first mark made first, so
+// both listing orders come), and at the next start one call of its first look fails once: every
+// call, its errno in turn EIO, EMFILE, ENOSPC, EACCES. Whatever failed, the furthest stage either
+// mark names holds: a job taken runs once; one whose output began never runs again and goes into
+// "Error" as interrupted (as changed, for what it held after it printed); one printed is filed into
+// "Printed" and nowhere else; one failed goes into "Error" for its reason.
+namespace planted {
+using Stage = labels::AutoJobTaken::Stage;
+constexpr char kHidden[] = ".autojob-taken.tmpt0b0t0";
+constexpr const char* kMarks[] = {".autojob-mark.tmpm1m1m1", ".autojob-mark.tmpm2m2m2"};
+constexpr Stage kStages[] = {Stage::Taken, Stage::Output, Stage::Printed, Stage::Changed, Stage::Failed};
+constexpr const char* kStageNames[] = {"tak", "out", "prn", "chg", "fld"};
+constexpr int kErrors[] = {EIO, EMFILE, ENOSPC, EACCES};
+constexpr char kReason[] = "the layout cannot be loaded";
+// The output began by a line of either mark: it printed (or may have) before the stop.
+bool begun(Stage a, Stage b) {
+    const auto began = [](Stage s) { return s == Stage::Output || s == Stage::Printed || s == Stage::Changed; };
+    return began(a) || began(b);
+}
+} // namespace planted
+
+Cell AutoJobStepsTest::runPlanted(const World& world, planted::Stage first,
+                                                    planted::Stage second, int faultAt, int error,
+                                                    int* calls) {
+    using planted::Stage;
+    const autojobtest::HangGuard guard("a case of the stage pair table", std::chrono::seconds(60));
+    Scene s;
+    emptyFolder(world);
+    ::unlink(log.constData());
+    skewMs = 0;
+    wallMs = world.aheadMs;
+    sessions.clear();
+    looks.clear();
+    unseen = false;
+    s.folder = ProgramOptions->DirAutoJob;
+    s.keptFd = -1;
+    s.killed = true;
+    const bool changed = first == Stage::Changed || second == Stage::Changed;
+    // What the file held after it printed: the job and a second one appended.
+    const QByteArray job = s.content(QStringLiteral("T")).bytes;
+    const QByteArray held = changed ? job + s.content(QStringLiteral("B")).bytes : job;
+    s.writeFile(s.path(QString::fromLatin1(planted::kHidden)), held);
+    if (planted::begun(first, second)) s.writeFile(log, "T\n");
+    for (const auto& [mark, stage] : {std::pair{planted::kMarks[0], first}, std::pair{planted::kMarks[1], second}})
+        s.writeFile(s.path(QString::fromLatin1(mark)),
+                    labels::autoJobTakenLine({planted::kHidden, QStringLiteral("t.vpj"), stage,
+                                              stage == Stage::Failed ? QString::fromLatin1(planted::kReason)
+                                                                     : QString()}));
+    freshProgram();
+    bool faulted = false;
+    numbering = Numbering{numbering.root, &world, true, 0, faultAt, [&] {
+                              faulted = true;
+                              s.failWith = error;
+                          }, &s};
+    auto logic = std::make_unique<AutoJobWindowLogic>(fakeTimer());
+    logic->ToggleFolderWatch();
+    look(*logic);
+    if (calls) *calls = numbering.step;
+    numbering.counting = false;
+    if (faultAt && !faulted) return Cell();
+    quietLooks(world, s, *logic);
+    observe(s);
+    logic->ToggleFolderWatch();
+    freshProgram();
+    logic = std::make_unique<AutoJobWindowLogic>(fakeTimer());
+    logic->ToggleFolderWatch();
+    quietLooks(world, s, *logic);
+    observe(s);
+    logic->ToggleFolderWatch();
+    logic.reset();
+    Cell cell;
+    judge(s, false, cell);
+    // X: the outcome is not the furthest stage's.
+    const Stage far = std::max(first, second);
+    const std::multiset<QString> printed = printedLabels();
+    const int expected = far == Stage::Taken ? 1 : planted::begun(first, second) ? 1 : 0;
+    const auto holding = [&](const char* sub, const QByteArray& bytes) {
+        const QDir dir(s.folder + u'/' + QLatin1String(sub));
+        const QStringList names = dir.entryList({QStringLiteral("*.vpj")}, QDir::Files);
+        return std::any_of(names.begin(), names.end(),
+                           [&](const QString& n) { return readBytes(dir.filePath(n)) == bytes; });
+    };
+    const bool inPrinted = holding("Printed", job);
+    const bool inError = holding("Error", held);
+    const bool filedAsPrinted = far == Stage::Taken || far == Stage::Printed;
+    // A job taken that its run refused (a fault its own read met) lies in "Error" for that reason,
+    // never as interrupted or changed.
+    QString reasons;
+    const QDir errorDir(s.folder + QStringLiteral("/Error"));
+    for (const QString& n : errorDir.entryList({QStringLiteral("*.reason.txt")}, QDir::Files))
+        reasons += QString::fromUtf8(readBytes(errorDir.filePath(n)));
+    const bool refusedByItsRun = far == Stage::Taken && printed.count(QStringLiteral("T")) == 0 && inError &&
+                                 !inPrinted && !reasons.contains(GetLanguageText(labels::kTextAutoJobInterrupted)) &&
+                                 !reasons.contains(GetLanguageText(labels::kTextAutoJobChanged));
+    QString wrong;
+    if (int(printed.count(QStringLiteral("T"))) != expected && !refusedByItsRun)
+        wrong = QStringLiteral("T printed %1 times in all, not %2").arg(printed.count(QStringLiteral("T"))).arg(expected);
+    else if (filedAsPrinted && (!inPrinted || inError) && !refusedByItsRun)
+        wrong = QStringLiteral("T not in \"Printed\" alone");
+    else if (!filedAsPrinted && (!inError || inPrinted))
+        wrong = QStringLiteral("T not in \"Error\" alone");
+    if (!wrong.isEmpty()) {
+        if (cell.marks == ".") cell.marks.clear();
+        cell.marks += 'X';
+        cell.details += " X: " + wrong.toStdString() + ';';
+    }
+    return cell;
+}
+
+void AutoJobStepsTest::stagePairTable(const World& world) {
+    steady.start();
+    Tally t;
+    t.failingOnly = qgetenv("QV_STEP_TABLE") == "failing";
+    t.report << "\nTwo marks naming one job, stage of the first made x stage of the second, " << world.name
+             << ";\na fault once at each call of the next start's first look (EIO, EMFILE, ENOSPC, EACCES in "
+                "turn):\n. held, - no such call, X the outcome is not the furthest stage's, else as in the "
+                "step tables\n";
+    for (const planted::Stage a : planted::kStages)
+        for (const planted::Stage b : planted::kStages) {
+            const std::string label = std::string(planted::kStageNames[int(a)]) + '+' + planted::kStageNames[int(b)];
+            int calls = 0;
+            const Cell dry = runPlanted(world, a, b, 0, 0, &calls);
+            EXPECT_EQ(dry.marks, ".") << label << " without a fault:" << dry.details;
+            std::ostringstream row;
+            row << label << ' ' << (dry.marks == "." ? '.' : dry.marks[0]) << ' ';
+            bool rowFailed = dry.marks != ".";
+            for (int at = 1; at <= calls; ++at) {
+                const Cell cell = runPlanted(world, a, b, at, planted::kErrors[(at - 1) % 4]);
+                t.cases += cell.marks != "-";
+                const bool failed = cell.marks != "-" && cell.marks != ".";
+                row << (cell.marks == "-" ? '-' : failed ? cell.marks[0] : '.');
+                if (!failed) continue;
+                ++t.failed;
+                rowFailed = true;
+                t.failures << "  " << label << " x call " << at << ':' << cell.details << '\n';
+            }
+            if (!t.failingOnly || rowFailed) t.report << row.str() << '\n';
+        }
+    t.report << t.failures.str() << world.name << ": " << t.cases << " cases, " << t.failed << " failed\n";
+    std::cout << t.report.str() << std::flush;
+    RecordProperty("cases", t.cases);
+    RecordProperty("failed", t.failed);
+    EXPECT_EQ(t.failed, 0) << "see the table above";
+}
+
+TEST_F(AutoJobStepsTest, TwoMarksNamingOneJobWithAFaultAtEveryCall) {
+    stagePairTable({"no-replace rename present"});
+}
+
+TEST_F(AutoJobStepsTest, TwoMarksNamingOneJobWithAFaultAtEveryCallWithoutItAsOnNfs) {
+    stagePairTable({"no-replace rename and links refused (NFS)", true, true});
 }
 
 } // namespace

@@ -540,8 +540,9 @@ TEST_F(AutoJobTakenTest, AStopLeavesMarksOfTheFileTakenOnly) {
 }
 
 // A taken job left by a stop: run as it would have been when its output had
-// not begun, else filed as interrupted, by the name it came with; one that no
-// mark names (the mark removed meanwhile) is filed as interrupted by its own.
+// not begun, else filed as interrupted, by the name it came with. A file under
+// a taken name that no mark names is no job of the program's: a new job under
+// a visible name of its own.
 TEST_F(AutoJobTakenTest, ATakenJobLeftByAStopIsRecovered) {
     const struct {
         const char* mark;
@@ -554,7 +555,7 @@ TEST_F(AutoJobTakenTest, ATakenJobLeftByAStopIsRecovered) {
          labels::AutoJobFolder::kPrinted,
          "left.vpj"},
         {"output\t.autojob-taken.tmpAb12Cd\tleft.vpj\n", {}, labels::AutoJobFolder::kError, "left.vpj"},
-        {nullptr, {}, labels::AutoJobFolder::kError, "autojob-taken.tmpAb12Cd.vpj"},
+        {nullptr, {"left"}, labels::AutoJobFolder::kPrinted, "taken.tmpAb12Cd.vpj"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mark ? c.mark : "no mark");
