@@ -21,6 +21,7 @@
 #include <optional>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "core/CodePage.h"
@@ -424,6 +425,8 @@ class TAutoJobProcess::Run {
         p_.archived_ = false;
         p_.AddStatusText({kTextLabelsPrinted, {QString::number(CurrentJob->PrintedCounter)}});
         p_.AddStatusText({kTextPrintEnded});
+        // It printed: whatever it waited for before is over.
+        p_.endState(QLatin1String(kWaitsKey) + p_.JobFileName);
         p_.showHeldLines();
         if (saveOnPrinting) {
             ClearTextTable(true);
@@ -597,6 +600,7 @@ bool TAutoJobProcess::readyToRun(const QString& name, const struct stat& st) {
     }
     // Still being written, or cut short: it waits until it is quiet, and says so once.
     waiting_[name] = Waiting{mark, now};
+    refused_.erase(name);
     stand(QLatin1String(kWaitsKey) + name, {labels::kTextAutoJobWaitsIncomplete, {name}});
     return false;
 }
@@ -635,7 +639,20 @@ QString TAutoJobProcess::FindFirstJobFile() {
     if (watchedFolder().isEmpty()) return QString();
     // One listing serves until its files are taken: a folder of thousands of files
     // is not listed again for each of them, and newer files come after it anyway.
-    if (queue_.isEmpty()) queueJobFiles();
+    // After a refusal the folder is listed again: the file refused keeps its place.
+    if (queue_.isEmpty() || std::exchange(relist_, false)) {
+        queue_.clear();
+        queueJobFiles();
+    }
+    return nextQueued();
+}
+
+QString TAutoJobProcess::FindNextJobFile() {
+    if (watchedFolder().isEmpty()) return QString();
+    return nextQueued();
+}
+
+QString TAutoJobProcess::nextQueued() {
     for (qsizetype i = 0; i < queue_.size();) {
         const QString name = queue_[i];
         const std::optional<struct stat> st =
@@ -718,7 +735,11 @@ void TAutoJobProcess::filePending() {
         if (!printed) continue;
         JobFileName = folder_.job()->name;
         if (const std::optional<QString> failure = folder_.pendingFailure(hidden)) {
-            fileFailedPending(*failure);
+            // Kept as it was said; said now in the language chosen now (where that was lost in a
+            // restart, the one chosen now).
+            const auto saidIn = failureLanguage_.find(hidden);
+            fileFailedPending(saidIn == failureLanguage_.end() ? *failure
+                                                               : labels::shownSpoken(*failure, saidIn->second));
             folder_.clearRunning();
             continue;
         }
@@ -737,6 +758,7 @@ void TAutoJobProcess::filePending() {
 bool TAutoJobProcess::failLater(const QString& reason, const QString& why) {
     const labels::AutoJobTaken* job = folder_.job();
     if (!job || job->name != JobFileName || !folder_.failPending(reason)) return false;
+    failureLanguage_[job->hidden] = language::languageIndex();
     // Not counted until it lies in "Error"; the line stands until then.
     stand(QLatin1String(kPendingKey) + QFile::decodeName(job->hidden),
           {labels::kTextAutoJobErrorPending,
@@ -757,6 +779,7 @@ void TAutoJobProcess::fileFailedPending(const QString& reason) {
         return;
     }
     folder_.dropPending(hidden);
+    failureLanguage_.erase(hidden);
     endState(QLatin1String(kPendingKey) + QFile::decodeName(hidden));
     countFailure(JobFileName, reason, filed->reasonPlaced);
 }
@@ -1004,20 +1027,46 @@ void TAutoJobProcess::takeEnded(labels::AutoJobFolder::Take take, const platform
         taken.reason = labels::folderFileReason(why);
         break;
     case Take::Refused:
-        refusedTake(labels::folderFileReason(why));
+        refusedTake(why);
         taken.ends = Outcome::Refused;
         break;
     }
 }
 
-void TAutoJobProcess::refusedTake(const QString& reason) {
-    const std::optional<labels::AutoJobFileMark> mark =
-        labels::autoJobMarkOf(watchedFolder() + u'/' + JobFileName);
-    const auto said = refusedSaid_.find(JobFileName);
-    if (said != refusedSaid_.end() && mark && said->second == *mark) return;
-    if (mark) refusedSaid_[JobFileName] = *mark;
+void TAutoJobProcess::refusedTake(const platform::FolderFileError& why) {
+    refused_.insert(JobFileName);
     stand(QLatin1String(kWaitsKey) + JobFileName,
-          {0, {}, false, JobFileName + QStringLiteral(": ") + text(labels::kTextAutoJobNotTaken).arg(reason), {0}});
+          {0,
+           {},
+           false,
+           JobFileName + QStringLiteral(": ") + text(labels::kTextAutoJobNotTaken).arg(labels::folderFileReason(why)),
+           {0}});
+    // The next look lists the folder again and the file keeps its place, oldest first. A folder that
+    // refuses refuses the files after it too (the next look says so where it cannot list them);
+    // after a file refused for itself the look goes on.
+    if (refusedByFolder(why))
+        queue_.clear();
+    else
+        relist_ = true;
+}
+
+bool TAutoJobProcess::refusedByFolder(const platform::FolderFileError& why) const {
+    if (why.kind != platform::FolderFileError::System) return false;
+    switch (why.error) {
+    case EMFILE: // no free descriptors: the process's, not the file's
+    case ENFILE:
+    case EROFS:
+        return true;
+    case EACCES: {
+        // Where the file itself may not be read it is the file's refusal, and the files after it go on.
+        platform::FolderFileError own;
+        const int fd = platform::openFolderFile(watchedFolder() + u'/' + JobFileName, O_RDONLY, 0, own);
+        if (fd >= 0) ::close(fd);
+        return fd >= 0 || own.kind != platform::FolderFileError::System || own.error != EACCES;
+    }
+    default:
+        return false;
+    }
 }
 
 std::optional<QByteArray> TAutoJobProcess::readJob(const QString& path, const struct stat& st, QString& why) {
@@ -1041,6 +1090,7 @@ std::optional<QByteArray> TAutoJobProcess::readJob(const QString& path, const st
 }
 
 TAutoJobProcess::Outcome TAutoJobProcess::runBytes(const std::optional<QByteArray>& bytes,
+                                                   const std::optional<labels::AutoJobFileState>& examined,
                                                    const QString& unread, bool noArchive, QString& reason,
                                                    QString& printedBefore) {
     // Unattended, the line that files the job says why.
@@ -1052,7 +1102,7 @@ TAutoJobProcess::Outcome TAutoJobProcess::runBytes(const std::optional<QByteArra
         return Outcome::Failed;
     };
     if (!bytes) return refuse(unread);
-    const labels::AutoJobFileState state = labels::examineAutoJobBytes(*bytes);
+    const labels::AutoJobFileState state = examined ? *examined : labels::examineAutoJobBytes(*bytes);
     if (!noArchive && state != labels::AutoJobFileState::Complete)
         return refuse(text(refusedStateText(state, bytes->contains(":#"), labels::looksUtf16(*bytes))));
     // A run ends at the job's end line: "Printed" gets the bytes up to it, and what follows
@@ -1112,10 +1162,15 @@ void TAutoJobProcess::waitUnderName(const QStringList& statusBefore) {
         statusChanged();
     }
     // Said once while the list shows it.
-    // Its cause, the last value, is the system's or the writer's words.
+    // Its cause, the last value, is the system's or the writer's words; the values before it are names.
     const QStringList values = QStringList{JobFileName} + waitValues_;
+    QList<int> names{0};
+    for (int i = 1; i + 1 < values.size(); ++i)
+        names << i;
+    refused_.erase(JobFileName);
     stand(QLatin1String(kWaitsKey) + JobFileName,
-          {waitText_, values, false, {}, values.size() > 1 ? QList<int>{int(values.size()) - 1} : QList<int>{}});
+          {waitText_, values, false, {}, values.size() > 1 ? QList<int>{int(values.size()) - 1} : QList<int>{}, -1,
+           names});
     waitingJob_ = JobFileName;
     // Nothing printed: it waits under its own name, as if never taken.
     folder_.giveBack();
@@ -1148,7 +1203,6 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive, bool announ
     std::optional<labels::UnattendedStatus> unattended;
     std::optional<platform::MessageCollector> collector;
     if (runs) {
-        announceRun(noArchive, announce);
         if (!noArchive) {
             unattended.emplace(*this);
             collector.emplace();
@@ -1157,11 +1211,16 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive, bool announ
         const model::JobPlateScope holds;
         QString why;
         const std::optional<QByteArray> bytes = readJob(path, *taken.file, why);
-        outcome = runBytes(bytes, why, noArchive, reason, printedBefore);
+        const std::optional<labels::AutoJobFileState> state =
+            bytes ? std::optional(labels::examineAutoJobBytes(*bytes)) : std::nullopt;
+        // A file refused unread, or for what it holds, never started: its filing line stands alone.
+        announceRun(noArchive, announce,
+                    state && (noArchive || *state == labels::AutoJobFileState::Complete));
+        outcome = runBytes(bytes, state, why, noArchive, reason, printedBefore);
     }
     if (outcome == Outcome::Done && filingPending_) outcome = Outcome::FilingPending;
     keepOrLetGoOfPlate(outcome, runs);
-    ranOrWaits(outcome, waitedBefore, statusBefore);
+    ranOrWaits(outcome, waitedBefore, statusBefore, runs);
     if (collector) endUnattended(outcome, reason, printedBefore, collector, unattended);
     endRun(noArchive);
     return outcome;
@@ -1172,28 +1231,37 @@ bool TAutoJobProcess::takenRuns(const Taken& taken) {
     waitValues_ = taken.reason.isEmpty() ? QStringList() : QStringList{taken.reason};
     const bool runs = !taken.ends && ProgramOptions && platform::isBareFileName(JobFileName) && taken.file &&
                       !S_ISDIR(taken.file->st_mode);
-    // Taken, or gone to another program: it waits no more.
-    if (runs || taken.ends == Outcome::Elsewhere) endState(QLatin1String(kWaitsKey) + JobFileName);
+    const QString key = QLatin1String(kWaitsKey) + JobFileName;
+    // Gone to another program, it waits no more; taken, it is refused no more. What it waited for
+    // stands until its run ends otherwise: the list never shows a job that still waits as gone.
+    if (taken.ends == Outcome::Elsewhere || (runs && refused_.contains(JobFileName))) {
+        refused_.erase(JobFileName);
+        endState(key);
+    }
     return runs;
 }
 
-void TAutoJobProcess::ranOrWaits(Outcome outcome, bool waitedBefore, const QStringList& statusBefore) {
+void TAutoJobProcess::ranOrWaits(Outcome outcome, bool waitedBefore, const QStringList& statusBefore, bool ran) {
     // A job that waits leaves the list as it was, with the one line that says why.
-    if (outcome == Outcome::Waits && waitText_)
+    if (outcome == Outcome::Waits && waitText_) {
         waitUnderName(statusBefore);
-    else if (waitedBefore)
-        waitingJob_.clear();
+        return;
+    }
+    if (waitedBefore) waitingJob_.clear();
+    if (ran) endState(QLatin1String(kWaitsKey) + JobFileName);
 }
 
-void TAutoJobProcess::announceRun(bool noArchive, bool announce) {
+void TAutoJobProcess::announceRun(bool noArchive, bool announce, bool starts) {
     if (announce && !noArchive && !held_) {
         heldLines_ = StatusLines();
         held_ = true;
     }
     if (announce) {
         ClearStatusLines();
-        AddStatusText({kTextJobStarts});
-        AddStatusText({kTextJobName, {JobFileName}});
+        if (starts) {
+            AddStatusText({kTextJobStarts});
+            AddStatusText({kTextJobName, {JobFileName}});
+        }
     }
     if (SourceLine.id) AddStatusText(SourceLine);
 }
@@ -1258,11 +1326,13 @@ bool TAutoJobProcess::keepPlateAside() {
     if (quiet) platform::showMessages(quiet->take());
     if (!kept.ok) {
         layoutFailure_ = text(kTextPlateNotKept).arg(plate);
-        if (!unattendedRun_) AddStatusText({kTextPlateNotKept, {plate}, true});
+        if (!unattendedRun_) AddStatusText({kTextPlateNotKept, {plate}, true, {}, {}, -1, {0}});
         return false;
     }
     if (!kept.path.isEmpty()) {
-        keptSaid_ = list_.remember({kTextPlateKept, {plate, QDir::toNativeSeparators(kept.path)}});
+        // A plate's name is never translated, not even the name a new plate was given.
+        keptSaid_ = list_.remember(
+            {kTextPlateKept, {plate, QDir::toNativeSeparators(kept.path)}, false, {}, {}, -1, {0, 1}});
         AddStatusLine(keptSaid_);
     }
     return true;

@@ -79,8 +79,12 @@ class TAutoJobProcess {
     // ":#eof;" line, or not yet text) waits until it reads as a job or it is quiet: this
     // program has seen it unchanged (size, time, inode) for QuietMs of its own steady
     // time, counted afresh by each start. Files that could not be moved out of the
-    // folder earlier in this run are passed over.
+    // folder earlier in this run are passed over. After a take the folder refused, the
+    // folder is listed again: the file refused keeps its place.
     QString FindFirstJobFile();
+    // The next file of the same look after the one the folder refused for itself; empty when
+    // none is ready, or where the folder refused.
+    QString FindNextJobFile();
     // A job the serial source wrote into the folder: its framing judged it whole or cut, so
     // it is taken as it lies, and its run refuses it when it is cut.
     void TakeAsWritten(const QString& name);
@@ -225,6 +229,8 @@ class TAutoJobProcess {
     void fileBadName(const QByteArray& name);
     // The folder's job files, oldest first, into the queue (a bad name filed at once).
     void queueJobFiles();
+    // The first file of the queue that is ready to run, taken out of it; empty for none.
+    QString nextQueued();
     // The folder's files could not be listed (why; none: they could): a state that stands while it lasts.
     void sayUnlisted(const platform::FolderFileError& why);
     // Moves from (of the watched folder) into "Error" under the stamped name it came
@@ -242,22 +248,25 @@ class TAutoJobProcess {
     Taken takeForRun(const QString& path);
     // Whether the job as taken runs; the wait it ends in otherwise (waitText_, waitValues_).
     bool takenRuns(const Taken& taken);
-    // A run that ended in outcome: one that waits leaves the list as before it, with its one line.
-    void ranOrWaits(Outcome outcome, bool waitedBefore, const QStringList& statusBefore);
+    // A run that ended in outcome (ran: the job was taken and read): one that waits leaves the list
+    // as before it, with its one line.
+    void ranOrWaits(Outcome outcome, bool waitedBefore, const QStringList& statusBefore, bool ran);
     // How the run goes on after a take that ended so (why: the folder's reason).
     void takeEnded(labels::AutoJobFolder::Take take, const platform::FolderFileError& why, Taken& taken);
     // The members of one run set for its start, and let go at its end.
     void startRun(bool noArchive);
-    // A job taken runs: its lines start the list (announce), the list before is held.
-    void announceRun(bool noArchive, bool announce);
+    // A job taken runs: the list starts afresh (announce), with its lines where it starts; the list
+    // before is held.
+    void announceRun(bool noArchive, bool announce, bool starts);
     void endRun(bool noArchive);
     // A printed job not filed into "Printed": kept where it lies, or said where nothing does.
     void notFiled(const labels::AutoJobFolder::FiledPrinted& filed, const QString& stamp);
     // The bytes of the job (the file taken, or under its name), or nothing with why.
     std::optional<QByteArray> readJob(const QString& path, const struct stat& st, QString& why);
-    // Runs the bytes read (nothing: refused with unread); why it failed, and what printed before.
-    Outcome runBytes(const std::optional<QByteArray>& bytes, const QString& unread, bool noArchive,
-                     QString& reason, QString& printedBefore);
+    // Runs the bytes read (nothing: refused with unread), examined as state; why it failed, and what
+    // printed before.
+    Outcome runBytes(const std::optional<QByteArray>& bytes, const std::optional<labels::AutoJobFileState>& state,
+                     const QString& unread, bool noArchive, QString& reason, QString& printedBefore);
     // Nothing printed: the job waits under its name, the list as before the run with one line
     // (waitText_ with its values) added while it does not show it.
     void waitUnderName(const QStringList& statusBefore);
@@ -267,8 +276,11 @@ class TAutoJobProcess {
                        std::optional<labels::UnattendedStatus>& unattended);
     // The job printed: into "Printed", and what it holds beyond the bytes printed into "Error".
     bool filePrinted(const QString& stamp);
-    // Said once (by its mark), not counted: a file the folder refuses to give up now.
-    void refusedTake(const QString& reason);
+    // Said once, not counted: a file the folder refuses to give up now (why).
+    void refusedTake(const platform::FolderFileError& why);
+    // The refusal is the folder's (no access to it, a read-only file system) or the process's (no
+    // free descriptors), not the running file's own.
+    bool refusedByFolder(const platform::FolderFileError& why) const;
     // The printed jobs whose filing is pending, and the failed ones whose move into "Error" is:
     // filed now where they can be.
     void filePending();
@@ -342,6 +354,8 @@ class TAutoJobProcess {
     std::map<QString, QByteArray> runNames_;
     // Files of the last listing still to be taken, oldest first.
     QStringList queue_;
+    // A file was refused: the next look lists the folder again.
+    bool relist_ = false;
     // Files that may still be written: their mark as last seen, and since when (steady clock).
     struct Waiting {
         labels::AutoJobFileMark mark;
@@ -350,8 +364,11 @@ class TAutoJobProcess {
     std::map<QString, Waiting> waiting_;
     // Files found quiet by the last look, with their marks: taken as they are.
     std::map<QString, labels::AutoJobFileMark> quiet_;
-    // Files the folder refused to give up, with their marks: said once.
-    std::map<QString, labels::AutoJobFileMark> refusedSaid_;
+    // The language in which the reason of each failed job whose move into "Error" is pending (by its
+    // hidden name) was last said.
+    std::map<QByteArray, int> failureLanguage_;
+    // Files whose standing line says that the folder refused to give them up: it ends at their take.
+    std::set<QString> refused_;
     QString waitingJob_;
     // The run waits: the text that says why (0: it does not, or says nothing).
     uint32_t waitText_ = 0;

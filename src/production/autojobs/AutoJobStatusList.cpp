@@ -11,6 +11,7 @@ namespace labels {
 QString StatusLine::stored() const {
     // What was said in another language before a switch follows the choice with the line.
     const auto shown = [this](const QString& value, int at) {
+        if (names.contains(at)) return value;
         return spoken.contains(at) ? shownSpoken(value, language) : shownStatusLine(value);
     };
     QString text = id || !spoken.contains(0) ? said : shownSpoken(said, language);

@@ -25,6 +25,9 @@ struct StatusLine {
     // without text is `said`. Shown in the chosen language as the texts of that language they are.
     QList<int> spoken;
     int language = -1; // the language they were said in; -1: the one chosen when the list keeps the line
+    // Values that are names (a file, a plate, a folder), by their place: shown as they stand, even
+    // where a name reads as a text of some language.
+    QList<int> names;
     // The line as the list stores it: its fixed lead as the protocol keeps it, its text in the
     // chosen language.
     QString stored() const;

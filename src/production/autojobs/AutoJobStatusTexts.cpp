@@ -134,6 +134,13 @@ struct Others {
 
 QString showPiece(const QString& said, Others& others, int depth);
 
+// A writer's reason: the system's words, then in brackets the step they stopped ("… (while writing)").
+std::optional<std::pair<QString, QString>> stepInBrackets(const QString& said) {
+    const qsizetype at = said.lastIndexOf(QStringLiteral(" ("));
+    if (at <= 0 || !said.endsWith(u')')) return std::nullopt;
+    return std::pair{said.left(at), said.mid(at + 2, said.size() - at - 3)};
+}
+
 QString shownWithValues(const QString& said, Others& others, int depth = 0) {
     if (depth > 6 || said.isEmpty()) return said;
     const auto known = others.shown.find(said);
@@ -163,6 +170,12 @@ QString showPiece(const QString& said, Others& others, int depth) {
             const QString shownRight = shownWithValues(right, others, depth + 1);
             if (shownLeft != left || shownRight != right) return shownLeft + joint + shownRight;
         }
+    }
+    if (const std::optional<std::pair<QString, QString>> step = stepInBrackets(said)) {
+        const QString shownLeft = shownWithValues(step->first, others, depth + 1);
+        const QString shownStep = shownWithValues(step->second, others, depth + 1);
+        if (shownLeft != step->first || shownStep != step->second)
+            return shownLeft + QStringLiteral(" (") + shownStep + u')';
     }
     return said;
 }
@@ -228,6 +241,9 @@ QString spokenPiece(const QString& said, int language, int depth) {
             return spokenPiece(said.left(at), language, depth + 1) + joint +
                    spokenPiece(said.mid(at + joint.size()), language, depth + 1);
     }
+    if (const std::optional<std::pair<QString, QString>> step = stepInBrackets(said))
+        return spokenPiece(step->first, language, depth + 1) + QStringLiteral(" (") +
+               spokenPiece(step->second, language, depth + 1) + u')';
     return shownStatusLine(said);
 }
 

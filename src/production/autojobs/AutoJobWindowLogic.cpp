@@ -369,7 +369,11 @@ void AutoJobWindowLogic::folderStep() {
         const UnattendedStatus unattended(p);
         // One bad file never stops the others: a failed one is in "Error" by now. The list
         // starts afresh only for a job taken; one that waits or that another took leaves it.
-        p.RunJobFile(false, true);
+        // A file refused for itself is tried first again at the next look; the files after it go on now.
+        while (p.RunJobFile(false, true) == TAutoJobProcess::Outcome::Refused && route_ == Route::Folder) {
+            p.JobFileName = p.FindNextJobFile();
+            if (p.JobFileName.isEmpty()) break;
+        }
     }
     // Stopped while the job ran: the folder goes now.
     stepAgain();

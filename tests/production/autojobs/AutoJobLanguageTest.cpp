@@ -10,11 +10,15 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <algorithm>
 #include <cerrno>
 #include <tuple>
 #include <utility>
 
 #include "AutoJobFixture.h"
+#include "language/SystemErrorText.h"
+#include "language/FileWriteTexts.h"
+#include "AutoJobStepWords.h"
 #include "core/CodePage.h"
 #include "production/autojobs/AutoJobManualDlg.h"
 #include "production/autojobs/AutoJobProcessDlg.h"
@@ -28,6 +32,7 @@
 #include "language/LanguageTextIn.h"
 #include "platform/DurableFiles.h"
 #include "platform/Folders.h"
+#include "support/PlateChange.h"
 #include "support/ShownTexts.h"
 #include "support/TestFiles.h"
 
@@ -238,6 +243,121 @@ TEST_F(AutoJobLanguageTest, ASwitchSaysEveryLineAsTheNewLanguageWould) {
                                     GetLanguageText(labels::kTextAutoJobSerialSource) + QStringLiteral("COM2")})
             EXPECT_EQ(straight.filter(QRegularExpression(u'^' + QRegularExpression::escape(lead))).size(), 1)
                 << lead.toStdString() << '\n' << straight.join(u'\n').toStdString();
+    }
+}
+
+// The deepest brackets in a line: a reason that carries its own stands in none of the line's.
+int bracketDepth(const QString& line) {
+    int depth = 0, deepest = 0;
+    for (const QChar c : line) {
+        if (c == u'(') deepest = std::max(deepest, ++depth);
+        if (c == u')') --depth;
+    }
+    return deepest;
+}
+
+// In every language file the wait lines say their reason outside brackets of their own, so a
+// reason with brackets (the writer's step, the size limit) nests none.
+TEST_F(AutoJobLanguageTest, EveryLanguageSaysAWaitsReasonInOneLevelOfBrackets) {
+    for (int language = 0; language < language::kLanguageCount; ++language) {
+        SCOPED_TRACE(language);
+        const QString sizeLimit = language::languageTextIn(language, 57482).arg(8192);
+        const QString whileWriting = language::languageTextIn(language, 56680) + QStringLiteral(" (") +
+                                     language::languageTextIn(language, language::kTextWhileWriting) + u')';
+        ASSERT_EQ(bracketDepth(sizeLimit), 1);
+        for (const uint32_t id : {labels::kTextAutoJobMarkWaits, labels::kTextAutoJobNoSpace,
+                                  labels::kTextAutoJobWaitsPlateNotKept, labels::kTextAutoJobWaitsForRoom}) {
+            const QString text = language::languageTextIn(language, id);
+            ASSERT_FALSE(text.isEmpty()) << id;
+            const int reason = id == labels::kTextAutoJobWaitsForRoom ? 4 : 2;
+            for (const QString& cause : {sizeLimit, whileWriting}) {
+                QStringList values{QStringLiteral("n.vpj"), QStringLiteral("n.pdf"), QStringLiteral("/out"),
+                                   QString()};
+                values[reason - 1] = cause;
+                const QString line = labels::filledText(text, values);
+                EXPECT_EQ(bracketDepth(line), 1) << line.toStdString();
+            }
+        }
+    }
+}
+
+// The lines that stand together, said in one language and shown after a switch (and after a look
+// in the new language) read as the same lines said in the new language from the start: a plate
+// kept aside under a name that is a text of the language it was said in keeps that name, a job
+// that cannot be moved into "Error" says its reason, the system's words included, in the new
+// language, and a job waiting past the program's size limit says the limit in one bracket. Under
+// a limit too small for the plate, the job waits for the plate with the writer's reason.
+TEST_F(AutoJobLanguageTest, ASwitchInTheCombinedStateKeepsNamesAndSaysReasonsAnew) {
+    const QString jobs = ProgramOptions->DirJobs;
+    const auto session = [&](int said, int shown, const QString& plate, bool lookAfter, qint64 limitBytes) {
+        chooseLanguage(said);
+        QDir(ProgramOptions->DirAutoJob).removeRecursively();
+        QDir().mkpath(ProgramOptions->DirAutoJob);
+        for (const QString& kept : QDir(jobs).entryList({QStringLiteral("*.bxf")}, QDir::Files))
+            if (kept != QStringLiteral("plate.bxf")) QFile::remove(jobs + u'/' + kept);
+        restart();
+        AutoJobProcessor->hooks().elapsedMs = [] { return qint64(0); };
+        AutoJobProcessor->hooks().runOutput = [] {
+            platform::FileWriteResult limited;
+            limited.failed = platform::FileWriteResult::Step::Write;
+            limited.error = EFBIG;
+            limited.path = ProgramOptions->DirAutoJob + QStringLiteral("/out/n.pdf");
+            platform::reportFileWrite(limited);
+            return false;
+        };
+        // "Error" is a file: the failed job stays pending.
+        testsupport::writeTestFile(ProgramOptions->DirAutoJob, QStringLiteral("Error"), "");
+        const QDateTime t0 = QDateTime::currentDateTime().addSecs(-100);
+        int age = 0;
+        for (const auto& [name, layout] : {std::pair{"b.vpj", "nothere.bxf"}, std::pair{"n.vpj", "plate.bxf"}}) {
+            QFile f(writeJob(QString::fromLatin1(name),
+                             {QStringLiteral(":#layoutfile %1;").arg(QLatin1String(layout)), ":#textdata;", "x",
+                              ":#enddata;", ":#print;", ":#eof;"}));
+            EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+            EXPECT_TRUE(f.setFileTime(t0.addSecs(2 * age++), QFileDevice::FileModificationTime));
+        }
+        // The user's plate, never saved, under the name a new plate gets in the language said.
+        CurrentJob->FileName = plate;
+        CurrentJob->MarkSaved();
+        testsupport::changePlate(*CurrentJob);
+        const testsupport::FileSizeLimit limit(limitBytes);
+        watchSteps(2);
+        chooseLanguage(shown);
+        if (lookAfter) watchSteps(1);
+        QStringList lines = labels::shownStatusLines(AutoJobProcessor->StatusLines());
+        lines.replaceInStrings(QRegularExpression(QStringLiteral("\\.autojob-taken\\.tmp\\w{6}")),
+                               QStringLiteral(".autojob-taken.tmpXXXXXX"));
+        return lines;
+    };
+    for (const auto& [from, to] : {std::pair{language::kGerman, language::kEnglish},
+                                   std::pair{language::kEnglish, language::kGerman}}) {
+        const QString plate = language::languageTextIn(from, 90);
+        for (const auto& [lookAfter, limitBytes] :
+             {std::pair{false, qint64(1) << 20}, std::pair{true, qint64(1) << 20}, std::pair{true, qint64(4096)}}) {
+            SCOPED_TRACE(testing::Message() << from << " to " << to << (lookAfter ? ", a look after" : "")
+                                            << ", a limit of " << limitBytes << " bytes");
+            const QStringList switched = session(from, to, plate, lookAfter, limitBytes);
+            const QStringList straight = session(to, to, plate, lookAfter, limitBytes);
+            EXPECT_EQ(switched.join(u'\n').toStdString(), straight.join(u'\n').toStdString());
+            const std::string all = switched.join(u'\n').toStdString();
+            for (const QString& line : switched)
+                EXPECT_LE(bracketDepth(line), 1) << line.toStdString();
+            if (limitBytes == 4096) {
+                const QStringList waits =
+                    switched.filter(autojobtest::textPattern(labels::kTextAutoJobWaitsPlateNotKept));
+                ASSERT_EQ(waits.size(), 1) << all;
+                EXPECT_TRUE(waits[0].contains(GetLanguageText(language::kTextWhileWriting))) << all;
+                continue;
+            }
+            const QString kept = GetLanguageText(56689).arg(
+                plate, QDir::toNativeSeparators(ProgramOptions->DirJobs + u'/' + plate));
+            EXPECT_EQ(switched.count(kept), 1) << all;
+            EXPECT_EQ(switched.filter(autojobtest::textPattern(labels::kTextAutoJobErrorPending)).size(), 1) << all;
+            EXPECT_EQ(switched.filter(language::systemErrorText(ENOENT)).size(), 1) << all;
+            const QStringList waits = switched.filter(autojobtest::textPattern(labels::kTextAutoJobWaitsForRoom));
+            ASSERT_EQ(waits.size(), 1) << all;
+            EXPECT_TRUE(waits[0].contains(QString::number(limitBytes))) << waits[0].toStdString();
+        }
     }
 }
 

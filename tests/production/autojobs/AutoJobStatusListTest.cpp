@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <fcntl.h>
@@ -246,6 +247,130 @@ TEST_F(AutoJobStatusListTest, EachStateThatStandsHasOneLineInTheChosenLanguage) 
                         EXPECT_FALSE(list.contains(QStringLiteral("Jobname: ") + state.job + QStringLiteral(".vpj")))
                             << list.join(u'\n').toStdString();
             }
+}
+
+
+// A backlog, and a refusal in the middle of it. Refused for the folder's sake (its mode lets
+// nothing be read; no descriptors are free) the folder is listed again at the next look, which
+// says why it cannot be; refused for itself, the file is tried first at every look while the
+// ones after it go on. Either way no line says a file is refused once it is not, and the folder
+// is taken oldest file first. The calls fail through the folder layer's hook, since root reads
+// through any mode.
+TEST_F(AutoJobStatusListTest, ARefusalListsTheFolderAgainAndKeepsTheOldestFirst) {
+    const QString folder = ProgramOptions->DirAutoJob;
+    const auto isCall = [](const char* call, std::initializer_list<const char*> calls) {
+        return std::any_of(calls.begin(), calls.end(), [call](const char* c) { return std::strcmp(call, c) == 0; });
+    };
+    struct Case {
+        const char* what;
+        int error;
+        std::function<bool(const char* call, const QString& name)> refused; // the calls that fail
+        bool folderWide;
+        QStringList order; // the jobs in the order they print
+    };
+    const QStringList inOrder{"j1", "j2", "j3", "j4", "j5", "j6", "j7", "j8"};
+    const Case cases[] = {
+        {"the folder's mode lets nothing be read", EACCES,
+         [&](const char* call, const QString& name) { return isCall(call, {"open", "list"}) && name == folder; },
+         true, inOrder},
+        {"no free descriptors", EMFILE,
+         [&](const char* call, const QString& name) { return isCall(call, {"open", "list"}) && name == folder; },
+         true, inOrder},
+        {"one file may not be read", EACCES,
+         [&](const char* call, const QString& name) {
+             return isCall(call, {"open", "openat"}) &&
+                    (name == QStringLiteral("j3.vpj") || name.endsWith(QStringLiteral("/j3.vpj")));
+         },
+         false, {"j1", "j2", "j4", "j5", "j6", "j3", "j7", "j8"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        afresh();
+        for (int j = 1; j <= 8; ++j)
+            writeAged(QStringLiteral("j%1.vpj").arg(j), job(QStringLiteral("j%1").arg(j)), 600 - j);
+        bool refusing = false;
+        platform::folderCallHook = [&](const char* call, int, const char* name) {
+            return refusing && name && c.refused(call, QFile::decodeName(name)) ? c.error : 0;
+        };
+        const QString reason = language::systemErrorText(c.error);
+        const QString refusedLine =
+            QStringLiteral("j3.vpj: ") + GetLanguageText(labels::kTextAutoJobNotTaken).arg(reason);
+        const QString anyRefused = GetLanguageText(labels::kTextAutoJobNotTaken).section(u'%', 0, 0);
+        const QString unlisted = GetLanguageText(labels::kTextAutoJobFolderUnlisted).arg(folder, reason);
+        AutoJobWindowLogic logic(fakeTimer());
+        logic.ToggleFolderWatch();
+        logic.TimerStep();
+        logic.TimerStep();
+        ASSERT_EQ(printedRows(), QStringList({"j1", "j2"}));
+        refusing = true;
+        logic.TimerStep(); // j3's take is refused
+        for (int look = 1; look <= 3; ++look) {
+            SCOPED_TRACE(look);
+            if (look > 1) logic.TimerStep();
+            const QStringList lines = shown();
+            const std::string all = lines.join(u'\n').toStdString();
+            if (c.folderWide) {
+                // The folder's own line from the look after the refusal on, and no file's.
+                EXPECT_EQ(printed.size(), 2u);
+                if (look > 1) {
+                    EXPECT_EQ(lines.count(unlisted), 1) << all;
+                    EXPECT_TRUE(lines.filter(anyRefused).isEmpty()) << all;
+                }
+            } else {
+                EXPECT_EQ(lines.count(refusedLine), 1) << all;
+                EXPECT_EQ(lines.filter(anyRefused).size(), 1) << all;
+                EXPECT_FALSE(lines.contains(unlisted)) << all;
+                EXPECT_EQ(int(printed.size()), 2 + look) << "the files after it go on";
+            }
+        }
+        refusing = false;
+        for (int look = 0; look < 8 && printed.size() < 8; ++look) {
+            SCOPED_TRACE(testing::Message() << "look " << look << " after the refusal ended");
+            logic.TimerStep();
+            const QStringList lines = shown();
+            EXPECT_TRUE(lines.filter(anyRefused).isEmpty()) << lines.join(u'\n').toStdString();
+            EXPECT_FALSE(lines.contains(unlisted)) << lines.join(u'\n').toStdString();
+        }
+        EXPECT_EQ(printedRows(), c.order);
+        EXPECT_TRUE(jobsLeft().isEmpty()) << jobsLeft().join(u',').toStdString();
+        logic.ToggleFolderWatch();
+        platform::folderCallHook = nullptr;
+    }
+}
+
+
+// A file that never became a job (no ":#eof;", unchanged for the quiet time) goes into "Error"
+// without being shown as a print job that starts: no list the window is told of shows it under
+// "Starting the print job" and its name, and its filing line stands alone.
+TEST_F(AutoJobStatusListTest, AFileThatNeverStartedIsNotShownAsStarting) {
+    afresh();
+    qint64 clock = 0;
+    AutoJobProcessor->hooks().elapsedMs = [&clock] { return clock; };
+    std::vector<QStringList> told;
+    AutoJobProcessor->hooks().statusChanged = [&] { told.push_back(AutoJobProcessor->StatusLines()); };
+    writeAged(QStringLiteral("halb1.vpj"), job(QStringLiteral("h"), false), 900);
+    writeAged(QStringLiteral("a.vpj"), job(QStringLiteral("a")), 800);
+    AutoJobWindowLogic logic(fakeTimer());
+    logic.ToggleFolderWatch();
+    logic.TimerStep();
+    ASSERT_EQ(printedRows(), QStringList{"a"});
+    clock += TAutoJobProcess::kQuietMs + 1000;
+    told.clear();
+    logic.TimerStep();
+    logic.ToggleFolderWatch();
+    ASSERT_EQ(namesIn("Error").filter(QStringLiteral("halb1")).size(), 2) << "the job and its reason";
+    told.push_back(AutoJobProcessor->StatusLines());
+    const QRegularExpression filed =
+        linePattern(labels::kTextAutoJobMovedToError,
+                    {{1, QStringLiteral("05-03-2026 14-07 halb1.vpj")}, {2, GetLanguageText(labels::kTextAutoJobIncomplete)}});
+    EXPECT_EQ(count(shown(), filed), 1) << shown().join(u'\n').toStdString();
+    for (const QStringList& list : told) {
+        const std::string all = list.join(u'\n').toStdString();
+        EXPECT_FALSE(list.contains(QStringLiteral("Jobname: halb1.vpj"))) << all;
+        EXPECT_FALSE(list.contains(QStringLiteral("Druckjob wird gestartet ...")) &&
+                     !list.contains(QStringLiteral("Jobname: a.vpj")))
+            << all;
+    }
 }
 
 } // namespace

@@ -33,6 +33,7 @@
 #include "language/SystemErrorText.h"
 #include "machine/SocatPair.h"
 #include "model/QVObject.h"
+#include "platform/DurableFiles.h"
 #include "platform/Serial.h"
 #include "platform/SerialLine.h"
 #include "production/autojobs/AutoJobProcessDlg.h"
@@ -1089,7 +1090,7 @@ TEST_F(AutoJobWindowTest, APlateThatCannotBeKeptAsideMakesTheJobWait) {
         EXPECT_EQ(CurrentJob->FileName, outside + QStringLiteral("/Schild.bxf"));
         EXPECT_EQ(CurrentJob->Count(), objects);
         const QString waits =
-            GetLanguageText(labels::kTextAutoJobWaitsPlateNotKept).arg(QStringLiteral("a.vpj")).section(u'(', 0, 0);
+            GetLanguageText(labels::kTextAutoJobWaitsPlateNotKept).arg(QStringLiteral("a.vpj")).section(QStringLiteral("%2"), 0, 0);
         const QStringList lines = AutoJobProcessor->StatusLines();
         const QStringList said = lines.filter(waits);
         ASSERT_EQ(said.size(), 1) << lines.join(u'\n').toStdString();
@@ -1434,6 +1435,62 @@ TEST_F(AutoJobWindowTest, StandardJobChosenInTheWatchedFolder) {
     EXPECT_EQ(dialog.StandardJobName->text(), QStringLiteral("manual.vpj"));
     dialog.GetStandardJobFileNameButtonClick();
     EXPECT_EQ(dialog.StandardJobName->text(), QString()) << "a cancelled choice empties it";
+}
+
+
+// A job that waits for room is tried again at every look, and through each try its line stands:
+// the window, read at every change of the list and from inside every output, never shows the
+// empty list's "waiting for job files" while the job waits, nor the job as gone.
+TEST_F(AutoJobWindowTest, AJobRetriedForRoomKeepsItsLineThroughEveryRetry) {
+    const QString out = ProgramOptions->DirAutoJob + QStringLiteral("/out");
+    bool noRoom = true;
+    labels::TAutoJobProcessDlg window(nullptr, fakeTimer());
+    window.show();
+    const auto memo = [&window] { return window.StatusMemo->toPlainText(); };
+    std::vector<QString> seen; // the window at every change of the list and inside every output
+    const std::function<void()> shows = AutoJobProcessor->hooks().statusChanged;
+    ASSERT_TRUE(shows);
+    AutoJobProcessor->hooks().statusChanged = [&] {
+        shows();
+        seen.push_back(memo());
+    };
+    AutoJobProcessor->hooks().runOutput = [&] {
+        seen.push_back(memo());
+        if (!noRoom) return record();
+        platform::FileWriteResult full;
+        full.failed = platform::FileWriteResult::Step::Write;
+        full.error = ENOSPC;
+        full.path = out + QStringLiteral("/n.pdf");
+        platform::reportFileWrite(full);
+        return false;
+    };
+    const QString waits = GetLanguageText(labels::kTextAutoJobWaitsForRoom)
+                              .arg(QStringLiteral("n.vpj"), QStringLiteral("n.pdf"), QDir::toNativeSeparators(out),
+                                   language::systemErrorText(ENOSPC));
+    writeJob(QStringLiteral("n.vpj"), job(QStringLiteral("n")));
+    window.ProcessStartStopButton->click();
+    window.logic().TimerStep();
+    ASSERT_EQ(memo(), waits);
+    seen.clear();
+    for (int retry = 0; retry < 3; ++retry) {
+        SCOPED_TRACE(retry);
+        window.logic().TimerStep();
+        EXPECT_EQ(memo(), waits);
+    }
+    EXPECT_GE(seen.size(), 3u) << "every retry reached the output";
+    for (const QString& shown : seen)
+        EXPECT_EQ(shown, waits) << "while the job waits";
+    EXPECT_TRUE(printed.empty());
+    // With room again it prints, and its line goes with the wait.
+    noRoom = false;
+    seen.clear();
+    window.logic().TimerStep();
+    EXPECT_EQ(printedRows(), QStringList{"n"});
+    EXPECT_FALSE(memo().contains(waits)) << memo().toStdString();
+    EXPECT_TRUE(memo().contains(GetLanguageText(55165))) << memo().toStdString();
+    for (const QString& shown : seen)
+        EXPECT_NE(shown, GetLanguageText(55150)) << "a job ran";
+    window.CloseButton->click();
 }
 
 } // namespace
