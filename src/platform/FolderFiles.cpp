@@ -323,6 +323,22 @@ bool isNoSpace(const FolderFileError& why) {
            (why.error == ENOSPC || why.error == EDQUOT || why.error == EFBIG);
 }
 
+bool isPassingFault(const FolderFileError& why) {
+    if (why.kind != FolderFileError::System) return false;
+    switch (why.error) {
+    case EMFILE:
+    case ENFILE:
+    case ENOMEM:
+    case ENOBUFS:
+    case EINTR:
+    case EAGAIN:
+    case EIO:
+        return true;
+    default:
+        return false;
+    }
+}
+
 FolderHandle::~FolderHandle() {
     if (fd_ >= 0) ::close(fd_);
 }
@@ -386,11 +402,17 @@ int holdsOwnEmptyFile(const FolderHandle& folder, const QByteArray& name, int fd
 // Removes name of folder while it holds the file open as fd, the program's own by inode: a file
 // put there meanwhile stays.
 void removeOwnFile(const FolderHandle& folder, const QByteArray& name, int fd) {
-    struct stat named {};
     struct stat own {};
-    if (hooked::fstat(fd, &own) == 0 &&
-        hooked::fstatat(folder.fd(), name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-        named.st_dev == own.st_dev && named.st_ino == own.st_ino)
+    if (hooked::fstat(fd, &own) != 0) return;
+    const auto ours = [&own](const struct stat& st) {
+        return S_ISREG(st.st_mode) && st.st_dev == own.st_dev && st.st_ino == own.st_ino;
+    };
+    if (removeAside(folder, name, ours) != NameRemoved::Unlooked) return;
+    // Where no rename can be made at all (no room for a new name), the empty file this claim made
+    // and still holds open goes where it lies, while it is that file: left, it would be a job.
+    struct stat named {};
+    if (hooked::fstatat(folder.fd(), name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && ours(named) &&
+        named.st_size == 0)
         hooked::unlinkat(folder.fd(), name.constData(), 0);
 }
 
@@ -448,8 +470,20 @@ ClaimLeft removeStoppedClaim(const FolderHandle& from, const QByteArray& name, c
     const bool before = hooked::fstatat(from.fd(), name.constData(), &first, AT_SYMLINK_NOFOLLOW) == 0;
     if (!before && errno != ENOENT) return ClaimLeft::Unlooked;
     if (!before && size == 0) return ClaimLeft::Kept;
-    if (hooked::unlinkat(into.fd(), target.constData(), 0) == 0) return ClaimLeft::Removed;
-    return errno == ENOENT ? ClaimLeft::Kept : ClaimLeft::Unlooked;
+    // Only the empty file looked at goes: a job renamed in, written into it, or made anew
+    // under the name since then stays.
+    switch (removeAside(into, target, [&there](const struct stat& st) {
+        return S_ISREG(st.st_mode) && st.st_size == 0 && st.st_dev == there.st_dev && st.st_ino == there.st_ino;
+    })) {
+    case NameRemoved::Removed:
+        return ClaimLeft::Removed;
+    case NameRemoved::Other:
+    case NameRemoved::Nothing:
+        return ClaimLeft::Kept;
+    case NameRemoved::Unlooked:
+        break;
+    }
+    return ClaimLeft::Unlooked;
 }
 
 std::optional<QByteArray> copyIntoHidden(const FolderHandle& from, const QByteArray& name,
@@ -667,20 +701,65 @@ int overwriteHeld(const FolderHandle& folder, const QByteArray& name, int held, 
     return error;
 }
 
-bool removeFolderFile(const FolderHandle& folder, const QByteArray& name) {
+namespace {
+
+// A file whose name went while it lay aside goes back under name where nothing holds it, else
+// under the first free name of its stem, as a new file would (a hidden name's: stem ".vpj").
+void putBack(const FolderHandle& folder, const QByteArray& aside, const QByteArray& name) {
+    if (claimByRename(folder, aside, folder, name) == 0) return;
+    const bool hidden = !hiddenNameKind(name).isEmpty();
+    const qsizetype dot = name.lastIndexOf('.');
+    const QByteArray stem = hidden ? name.mid(1) : dot > 0 ? name.left(dot) : name;
+    const QByteArray suffix = hidden ? QByteArray(".vpj") : dot > 0 ? name.mid(dot) : QByteArray();
+    FolderFileError why;
+    nameHiddenFile(folder, aside, stem, suffix, why);
+}
+
+NameRemoved removeAsideOnce(const FolderHandle& folder, const QByteArray& name,
+                            const std::function<bool(const struct stat&)>& meant) {
     struct stat st {};
-    if (hooked::fstatat(folder.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
-    return S_ISREG(st.st_mode) &&
-           (hooked::unlinkat(folder.fd(), name.constData(), 0) == 0 || errno == ENOENT);
+    // A hidden name of the program's own lies aside already: it is judged where it lies.
+    if (!hiddenNameKind(name).isEmpty()) {
+        if (hooked::fstatat(folder.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return errno == ENOENT ? NameRemoved::Nothing : NameRemoved::Unlooked;
+        if (!meant(st)) return NameRemoved::Other;
+        if (hooked::unlinkat(folder.fd(), name.constData(), 0) == 0 || errno == ENOENT)
+            return NameRemoved::Removed;
+        return NameRemoved::Unlooked;
+    }
+    const QByteArray aside = newHiddenName(kGoneKind);
+    if (const int error = claimByRename(folder, name, folder, aside))
+        return error == ENOENT ? NameRemoved::Nothing : NameRemoved::Unlooked;
+    const bool looked = hooked::fstatat(folder.fd(), aside.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (looked && meant(st) && (hooked::unlinkat(folder.fd(), aside.constData(), 0) == 0 || errno == ENOENT))
+        return NameRemoved::Removed;
+    putBack(folder, aside, name);
+    return looked && !meant(st) ? NameRemoved::Other : NameRemoved::Unlooked;
+}
+
+} // namespace
+
+NameRemoved removeAside(const FolderHandle& folder, const QByteArray& name,
+                        const std::function<bool(const struct stat&)>& meant) {
+    // A put-back whose claim fails removes its own empty file this way again: never endlessly.
+    static thread_local int depth = 0;
+    if (depth > 2) return NameRemoved::Unlooked;
+    ++depth;
+    const NameRemoved removed = removeAsideOnce(folder, name, meant);
+    --depth;
+    return removed;
+}
+
+bool removeFolderFile(const FolderHandle& folder, const QByteArray& name) {
+    const NameRemoved removed =
+        removeAside(folder, name, [](const struct stat& st) { return S_ISREG(st.st_mode); });
+    return removed == NameRemoved::Removed || removed == NameRemoved::Nothing;
 }
 
 bool removeNameOf(const FolderHandle& folder, const QByteArray& name, quint64 inode) {
-    const QByteArray hidden = newHiddenName("new");
-    if (claimByRename(folder, name, folder, hidden) != 0) return false;
-    const std::optional<struct stat> st = statAt(folder, hidden);
-    if (st && S_ISREG(st->st_mode) && st->st_ino == inode) return removeFolderFile(folder, hidden);
-    claimByRename(folder, hidden, folder, name);
-    return false;
+    return removeAside(folder, name, [inode](const struct stat& st) {
+               return S_ISREG(st.st_mode) && st.st_ino == inode;
+           }) == NameRemoved::Removed;
 }
 
 bool removeFolderFile(const QString& path) {

@@ -67,6 +67,9 @@ bool namesRoundTrip(const QByteArray& name);
 // A write that failed for want of room (a full disk, a quota, a size limit):
 // the place's fault, not the content's.
 bool isNoSpace(const FolderFileError& why);
+// A failure that says nothing of the file read (no free descriptors, no memory, an interrupted
+// call, a read error that may pass): the same read may well succeed at the next look.
+bool isPassingFault(const FolderFileError& why);
 
 // A folder held open, so that names are taken in it even while its path changes.
 class FolderHandle {
@@ -179,6 +182,8 @@ inline constexpr char kTakenKind[] = "taken";
 inline constexpr char kAsideKind[] = "aside";
 // The aside name of the taken job under hidden.
 QByteArray asideName(const QByteArray& hidden);
+// A name on its way out (removeAside), while what lies there is judged.
+inline constexpr char kGoneKind[] = "gone";
 // The running mark of one program, locked while that program lives.
 inline constexpr char kMarkKind[] = "mark";
 // For tests: called with the folder and the name right after a hidden file of the kind "new" is made.
@@ -241,11 +246,20 @@ std::optional<QByteArray> placeNewFile(const FolderHandle& folder, const QByteAr
 // and syncs it: within the file's size no new room is needed. 0, or the errno.
 int overwriteHeld(const FolderHandle& folder, const QByteArray& name, int held, qint64 at,
                   QByteArrayView bytes);
-// Removes name when it holds a regular file; a link or anything else stays.
+// How a name went by removeAside: the file meant lay there and is gone; another lay there and
+// stays; nothing lay there; or a look, the rename or the removal failed, which says nothing.
+enum class NameRemoved { Removed, Other, Nothing, Unlooked };
+// The one way a name of a folder others write goes: renamed aside to a hidden name of the program's
+// own (never replacing anything), judged there by meant (what lies there now), and removed only
+// when it is the file meant. Anything else goes back under name, or, where name was taken
+// meanwhile, under the first free name of its stem, as a new file would. A hidden name of the
+// program's own is judged where it lies.
+NameRemoved removeAside(const FolderHandle& folder, const QByteArray& name,
+                        const std::function<bool(const struct stat&)>& meant);
+// Removes name when it holds a regular file (by removeAside); a link or anything else stays.
 bool removeFolderFile(const FolderHandle& folder, const QByteArray& name);
-// Removes name of folder only while it holds the regular file of inode: renamed first to a
-// hidden name of its own, so that a file another writer puts under name meanwhile is never
-// the one removed; such a file goes back under name. True when the name held that file.
+// Removes name of folder only while it holds the regular file of inode (by removeAside): a file
+// another writer puts under name meanwhile is never the one removed. True when it held that file.
 bool removeNameOf(const FolderHandle& folder, const QByteArray& name, quint64 inode);
 bool removeFolderFile(const QString& path);
 // Hidden files that a stopped write left behind in folder, and in those of its

@@ -25,7 +25,7 @@ const QString kLooksThroughLinkInFolder =
     QStringLiteral("a look at a name in the watched folder that follows a link");
 const QString kUnnamedInFolder = QStringLiteral("an unnamed file made in the watched folder");
 const QString kRemovesInFolder =
-    QStringLiteral("a name removed from the watched folder that is neither the program's own nor just filed");
+    QStringLiteral("a name removed from the watched folder that is not a hidden name of the program's own");
 const QString kLinksInFolder =
     QStringLiteral("a link made in the watched folder to what is not the program's own hidden file");
 const QString kMakesFolderInFolder =
@@ -36,9 +36,9 @@ const QString kListsInFolder =
 const std::vector<OwnFile>& ownFiles() {
     // Kept in one place: the names a change of the folder's marks changes here.
     static const std::vector<OwnFile> files{
-        {".autojob-running", false, true}, // an older program's shared running mark: read and removed, never written
-        {".autojob-unfiled", true, true}, // the list of jobs kept unfiled
-        {".autojob-lock", false, false},  // the folder's lock: made once, never replaced or removed
+        {".autojob-running", false}, // an older program's shared running mark: read, never written
+        {".autojob-unfiled", true},  // the list of jobs kept unfiled
+        {".autojob-lock", false},    // the folder's lock: made once, never replaced
     };
     return files;
 }
@@ -234,24 +234,11 @@ bool CodeOwners::madeWithin(const Call& call, const QString& function) const {
 std::vector<Fault> judgeCalls(const std::vector<Call>& calls, const CodeOwners* owners) {
     std::vector<Fault> faults;
     // What the program made in the folder in each scenario: the names it claimed (its own files
-    // of an earlier step, written anew under their names) and the names it filed under another.
-    QHash<QString, QSet<QString>> claimed, filed;
+    // of an earlier step, written anew under their names).
+    QHash<QString, QSet<QString>> claimed;
     // The names the program made itself with O_EXCL in this run: only such a name is its own to replace.
     QHash<QString, QSet<QString>> madeExclusively;
-    // When each name was last read, and when a name was last claimed in a filing folder: a name
-    // read and then carried into a filing folder (a copy, a reason carried along) has just been filed.
-    QHash<QString, QHash<QString, qsizetype>> readAt;
-    QHash<QString, qsizetype> lastFiledAt;
-    // The names the claim lines of running marks name, by scenario.
-    QHash<QString, QSet<QString>> claimNamed;
-    qsizetype index = 0;
     for (const Call& c : calls) {
-        ++index;
-        // A claim a running mark names, whoever read the mark: its empty file is that claim's.
-        if (c.call == "mark-claim") {
-            claimNamed[c.scenario] << c.path;
-            continue;
-        }
         // What a test does as a producer of the folder, or to look at what the program did, is its own.
         if (owners && owners->madeByTheTest(c)) continue;
         const QString& watched = c.watched;
@@ -262,11 +249,6 @@ std::vector<Fault> judgeCalls(const std::vector<Call>& calls, const CodeOwners* 
             return !watched.isEmpty() && (path == watched || inside(path));
         };
         const QString key = QString::number(c.process) + u' ' + c.scenario;
-        const auto intoFilingFolder = [&watched](const QString& path) {
-            const QString folder = path.section(u'/', 0, -2);
-            return !watched.isEmpty() && (folder == watched + QLatin1String("/Printed") ||
-                                          folder == watched + QLatin1String("/Error"));
-        };
         const auto fault = [&](const QString& rule) { faults.push_back({rule, c}); };
         if (isListing(c.call)) {
             // The folder layer lists and then looks at each name without following it.
@@ -282,7 +264,6 @@ std::vector<Fault> judgeCalls(const std::vector<Call>& calls, const CodeOwners* 
             const bool noFile = c.kind != 'f' && c.kind != '-' && c.kind != 'd' && c.kind != 'l' &&
                                 c.path != QLatin1String("/dev/null");
             if (noFile && !cannotWait) fault(kWaitsAtNoFile);
-            if (inside(c.path) && (c.flags & O_ACCMODE) == O_RDONLY) readAt[key][c.path] = index;
             if (inside(c.path) && (c.flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL))
                 madeExclusively[key] << c.path;
         } else if (isLook(c.call)) {
@@ -293,7 +274,6 @@ std::vector<Fault> judgeCalls(const std::vector<Call>& calls, const CodeOwners* 
             // empty file it made under the name just before (O_EXCL), as the take does.
             const bool claim = hiddenOfTheProgram(c.path) && madeExclusively[key].contains(c.second);
             if (inside(c.second) && (!replaces || claim)) claimed[key] << c.second;
-            if ((!replaces || claim) && intoFilingFolder(c.second)) lastFiledAt[key] = index;
             if (inside(c.second) && replaces) {
                 // Written anew by design: a mark of the program's, or its own file of an earlier
                 // step (a name it claimed in this run), each from a hidden file of its own.
@@ -320,20 +300,11 @@ std::vector<Fault> judgeCalls(const std::vector<Call>& calls, const CodeOwners* 
             if (inside(c.second)) {
                 if (!hiddenOfTheProgram(c.path)) fault(kLinksInFolder);
                 claimed[key] << c.second;
-                filed[key] << c.path;
-                if (intoFilingFolder(c.second)) lastFiledAt[key] = index;
             }
         } else if (isRemoval(c.call)) {
-            const OwnFile* own = ownFile(c.path, watched);
-            const auto read = readAt[key].constFind(c.path);
-            const bool justFiled = filed[key].contains(c.path) ||
-                                   (read != readAt[key].constEnd() && lastFiledAt.value(key) > *read);
-            // A claim's empty file, undone by recovery: judged by what it removes, an empty file that a
-            // running mark's claim line names.
-            const bool ownClaim = c.kind == 'e' && claimNamed[c.scenario].contains(c.path);
-            const bool mayGo =
-                hiddenOfTheProgram(c.path) || (own && own->removedByDesign) || justFiled || ownClaim;
-            if (inside(c.path) && !mayGo) fault(kRemovesInFolder);
+            // Any other name goes aside to a hidden one first, judged there: whatever its
+            // caller, a removal by the name itself is never sure of what it removes.
+            if (inside(c.path) && !hiddenOfTheProgram(c.path)) fault(kRemovesInFolder);
         } else if (isFolderMade(c.call)) {
             const bool filingFolder =
                 c.path == watched + QLatin1String("/Printed") || c.path == watched + QLatin1String("/Error");

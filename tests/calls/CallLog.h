@@ -77,12 +77,11 @@ extern const QString kMakesFolderInFolder;
 extern const QString kListsInFolder;
 
 // The program's own files in the watched folder that it writes anew (a rename over
-// the name) or removes by design, one by one; a hidden file of the program's one
-// scheme may always be removed.
+// the name) by design, one by one. Only a hidden file of the program's one scheme is
+// ever removed: every other name goes by a rename aside to one first.
 struct OwnFile {
     const char* name;
     bool replacedByDesign;
-    bool removedByDesign;
 };
 const std::vector<OwnFile>& ownFiles();
 // The routes that write anew, by design, a job file of the folder that the user named:

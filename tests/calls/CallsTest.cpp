@@ -172,13 +172,13 @@ const std::vector<Bypass>& bypasses() {
          },
          {kReplacesInFolder, kLinksInFolder, kLooksThroughLinkInFolder, kUnnamedInFolder},
          true},
-        // The program's own routine that undoes a stopped claim, handed a producer's empty new job
-        // that no running mark names: what it removes, not who calls, breaks the rule.
+        // A producer's empty new job removed by its name from a look, as a stopped claim's empty
+        // file once was: only a hidden name of the program's own is ever removed, whoever calls.
         {"claimed.vpj",
          [](const QString& w, const QString&) {
              platform::FolderFileError why;
              const platform::FolderHandle folder = platform::openFolder(w, why);
-             if (folder) platform::removeStoppedClaim(folder, "gone.vpj", folder, "claimed.vpj", 1, 0);
+             if (folder && platform::statAt(folder, "claimed.vpj")) ::unlinkat(folder.fd(), "claimed.vpj", 0);
          },
          {kRemovesInFolder}},
         {"zero",
@@ -313,39 +313,34 @@ TEST(WatchedFolderCalls, AHostileDropMakesOnlySafeCalls) {
     EXPECT_TRUE(faults.empty()) << described(faults).toStdString();
 }
 
-// A removal in the folder is judged by what it removes, whoever calls it: a claim's empty file that
-// a running mark's claim line names may go (recovery undoing a stopped claim); the same name holding
-// bytes, an empty file no claim line names (a producer's new job, removed from a look), or one named
-// only in another scenario's mark may not.
-TEST(WatchedFolderCalls, ARemovalIsJudgedByWhatItRemoves) {
+// A removal in the folder is judged by the name it removes: a hidden name of the program's own
+// (where every other name goes aside first) may go; any other name may not, whatever it holds and
+// whatever a running mark says of it.
+TEST(WatchedFolderCalls, OnlyTheProgramsHiddenNamesAreRemoved) {
     const QString w = QStringLiteral("/w");
-    const auto call = [&](const char* name, char kind, const QString& path, const QString& scenario) {
-        Call c;
-        c.call = name;
-        c.kind = kind;
-        c.path = path;
-        c.watched = w;
-        c.scenario = scenario;
-        return c;
-    };
     const struct {
-        const char* what;
-        const char* namedIn; // the scenario of the mark that names the claim; none: no mark
+        const char* name;
         char kind;
         bool fault;
     } cases[] = {
-        {"a claim's empty file its mark names", "s", 'e', false},
-        {"that name holding bytes", "s", 'f', true},
-        {"an empty file no mark names", nullptr, 'e', true},
-        {"an empty file another scenario's mark names", "other", 'e', true},
+        {".autojob-gone.tmpAB12CD", 'f', false},    // a name gone aside, judged there
+        {".autojob-taken.tmpAB12CD", 'e', false},   // a take's reservation
+        {"Error/.autojob-new.tmpAB12CD", 'f', false},
+        {"j.vpj", 'e', true},                       // a claim's empty file, or a producer's new job
+        {"j.vpj", 'f', true},
+        {".autojob-unfiled", 'f', true},
+        {"Error/t.reason.txt", 'f', true},
+        {".autojob-taken", 'f', true},              // hidden-looking, not of the scheme
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::vector<Call> calls;
-        if (c.namedIn)
-            calls.push_back(call("mark-claim", 'f', w + QStringLiteral("/j.vpj"), QLatin1String(c.namedIn)));
-        calls.push_back(call("unlinkat", c.kind, w + QStringLiteral("/j.vpj"), QStringLiteral("s")));
-        const std::vector<Fault> faults = calltest::judgeCalls(calls);
+        SCOPED_TRACE(c.name);
+        Call removal;
+        removal.call = "unlinkat";
+        removal.kind = c.kind;
+        removal.path = w + u'/' + QLatin1String(c.name);
+        removal.watched = w;
+        removal.scenario = QStringLiteral("s");
+        const std::vector<Fault> faults = calltest::judgeCalls({removal});
         EXPECT_EQ(faults.size(), c.fault ? 1u : 0u) << described(faults).toStdString();
         if (!faults.empty()) EXPECT_EQ(faults.front().rule, calltest::kRemovesInFolder);
     }

@@ -480,4 +480,83 @@ TEST(FolderFiles, AClaimStoppedBetweenItsStepsIsUndone) {
     }
 }
 
+// A stopped claim's empty file goes only from a hidden name it was renamed to, judged there: a job
+// that another writer puts under its name right before (renamed in, written into the empty file,
+// removed and made anew) stays under that name; where a third file takes the name while the job
+// lies aside, the job comes back as a new one under the next free name. Nothing is left aside.
+TEST(FolderFiles, ARemovalGoesAsideAndKeepsWhatItDidNotMean) {
+    const struct {
+        const char* what;
+        std::function<void(const QByteArray& path)> act; // null: no writer
+    } writers[] = {
+        {"no writer", nullptr},
+        {"a job renamed in", [](const QByteArray& path) {
+             const QByteArray part = path + ".part";
+             const int fd = ::open(part.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+             ASSERT_EQ(::write(fd, "W", 1), 1);
+             ::close(fd);
+             ASSERT_EQ(::rename(part.constData(), path.constData()), 0);
+         }},
+        {"written into the empty file", [](const QByteArray& path) {
+             ASSERT_EQ(::chmod(path.constData(), 0644), 0);
+             const int fd = ::open(path.constData(), O_WRONLY);
+             ASSERT_EQ(::write(fd, "W", 1), 1);
+             ::close(fd);
+         }},
+        {"removed and made anew", [](const QByteArray& path) {
+             ASSERT_EQ(::unlink(path.constData()), 0);
+             const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+             ASSERT_EQ(::write(fd, "W", 1), 1);
+             ::close(fd);
+         }},
+    };
+    for (const World& world : {kWorlds[0], kWorlds[1]})
+        for (const auto& writer : writers)
+            for (const bool takenWhileAside : {false, true}) {
+                if (!writer.act && takenWhileAside) continue;
+                SCOPED_TRACE(std::string(world.what) + ", " + writer.what + (takenWhileAside ? ", taken meanwhile" : ""));
+                const QByteArray folder = QFile::encodeName(testsupport::makeTempFolder(QStringLiteral("aside")));
+                platform::FolderFileError why;
+                const platform::FolderHandle top = platform::openFolder(QFile::decodeName(folder), why);
+                const QByteArray hidden = ".autojob-taken.tmpAb12Cd";
+                {
+                    QFile f(QFile::decodeName(folder + '/' + hidden));
+                    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                    f.write("v1");
+                }
+                struct stat from {};
+                ASSERT_EQ(::lstat((folder + '/' + hidden).constData(), &from), 0);
+                // The claim's empty file of no permissions, stopped before its rename.
+                ::close(::open((folder + "/r.vpj").constData(), O_WRONLY | O_CREAT | O_EXCL, 0));
+                bool acted = false;
+                platform::folderCallHook = [&](const char* call, int, const char* name) {
+                    const QByteArray n = name ? QByteArray(name) : QByteArray();
+                    if (writer.act && !acted && n == "r.vpj" && std::strcmp(call, "rename-noreplace") == 0) {
+                        acted = true;
+                        writer.act(folder + "/r.vpj");
+                    } else if (takenWhileAside && acted && n.startsWith(".autojob-gone") &&
+                               std::strcmp(call, "fstatat") == 0 && !platform::statNoFollow(folder + "/r.vpj")) {
+                        const int fd = ::open((folder + "/r.vpj").constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+                        EXPECT_EQ(::write(fd, "X", 1), 1);
+                        ::close(fd);
+                    }
+                    return std::strcmp(call, "rename-noreplace") == 0 ? world.noReplace : 0;
+                };
+                const platform::ClaimLeft left = platform::removeStoppedClaim(top, hidden, top, "r.vpj", 2, from.st_ino);
+                platform::folderCallHook = nullptr;
+                EXPECT_EQ(left, writer.act ? platform::ClaimLeft::Kept : platform::ClaimLeft::Removed);
+                EXPECT_EQ(contentOf(folder + '/' + hidden), QByteArray("v1"));
+                if (!writer.act)
+                    EXPECT_FALSE(platform::statNoFollow(folder + "/r.vpj").has_value());
+                else if (!takenWhileAside)
+                    EXPECT_EQ(contentOf(folder + "/r.vpj"), QByteArray("W"));
+                else {
+                    EXPECT_EQ(contentOf(folder + "/r.vpj"), QByteArray("X"));
+                    EXPECT_EQ(contentOf(folder + "/r (2).vpj"), QByteArray("W"));
+                }
+                for (const QString& left : QDir(QFile::decodeName(folder)).entryList(QDir::Hidden | QDir::Files))
+                    EXPECT_FALSE(left.startsWith(QLatin1String(".autojob-gone"))) << left.toStdString();
+            }
+}
+
 } // namespace

@@ -24,6 +24,8 @@ namespace {
 constexpr char kHex[] = "0123456789ABCDEF";
 // The status list's key of a mark that cannot be locked; its name follows.
 constexpr char kUnjudgedKey[] = "unjudged\t";
+// A printed or failed job of a stopped program that this one's mark cannot take yet.
+constexpr char kUnadoptedKey[] = "unadopted\t";
 
 QByteArray escapedBytes(const QByteArray& name) {
     QByteArray out;
@@ -694,6 +696,10 @@ bool AutoJobFolder::settleStoppedMarks(const platform::FolderHandle& top,
     const bool known = holdStoppedMarks(top, entries, stopped, named, again);
     // Every mark read counts, held or not: a job whose output began by any of them never runs again.
     const Furthest furthest = furthestStages(stopped);
+    // A filing a stop cut off is judged by its placing line, whichever mark names its job first.
+    stoppedPlacings_.clear();
+    for (const Stopped& mark : stopped)
+        stoppedPlacings_.merge(placingLines(mark.lines));
     for (Stopped& mark : stopped) {
         if (mark.held < 0) continue;
         // One job at a time: the one that runs, or the one that waits to go back.
@@ -776,8 +782,9 @@ void AutoJobFolder::settleMark(const platform::FolderHandle& top, Stopped& mark,
     const bool claims = recoverClaims(top, mark);
     const bool settled = recoverLines(mark, furthest, r, named) && claims;
     // Every line handled: a stopped program's mark goes, while this one holds it.
-    if (settled && platform::stillNamedAt(top, mark.name, mark.held))
-        platform::removeFolderFile(top, mark.name);
+    struct stat held {};
+    if (settled && ::fstat(mark.held, &held) == 0 && held.st_nlink > 0)
+        platform::removeNameOf(top, mark.name, quint64(held.st_ino));
 }
 
 bool AutoJobFolder::blankLine(Stopped& mark, qsizetype at) {
@@ -913,7 +920,8 @@ std::map<QByteArray, AutoJobFolder::Placing> AutoJobFolder::placingLines(const Q
 bool AutoJobFolder::recoverLines(Stopped& mark, const Furthest& furthest, Recovered& r,
                                  std::set<QByteArray>& named) {
     bool settled = true;
-    const std::map<QByteArray, Placing> placings = placingLines(mark.lines);
+    std::map<QByteArray, Placing> placings = placingLines(mark.lines);
+    placings.insert(stoppedPlacings_.begin(), stoppedPlacings_.end());
     for (qsizetype at = 0; at < mark.lines.size();) {
         const qsizetype end = lineEnd(mark.lines, at);
         const QByteArray line = mark.lines.mid(at, end - at);
@@ -1195,8 +1203,26 @@ bool AutoJobFolder::adoptPending(const AutoJobTaken& job) {
     if (st.seen() != platform::Seen::Found) return st.seen() == platform::Seen::Nothing;
     pending_[job.hidden] =
         Pending{job.name, {}, false, job.stage, job.stage == AutoJobTaken::Stage::Failed ? job.reason : QString()};
-    if (storeRunning(runningLines())) return true;
+    // Said while it lasts: a start that cannot write (a volume read-only or full) leaves such jobs hidden.
+    const QString key = QLatin1String(kUnadoptedKey) + QFile::decodeName(job.hidden);
+    if (storeRunning(runningLines(), &why)) {
+        endHidden(key);
+        return true;
+    }
     pending_.erase(job.hidden);
+    standHidden(key, {kTextAutoJobPendingUnmarked,
+                      {job.name, QFile::decodeName(job.hidden), folderFileReason(why)},
+                      true,
+                      {},
+                      {2}});
+    return false;
+}
+
+bool AutoJobFolder::markChanged() {
+    if (!job_ || owed_ || job_->stage == AutoJobTaken::Stage::Changed) return true;
+    const AutoJobTaken::Stage before = std::exchange(job_->stage, AutoJobTaken::Stage::Changed);
+    if (storeRunning(runningLines())) return true;
+    job_->stage = before;
     return false;
 }
 
@@ -1374,9 +1400,10 @@ void AutoJobFolder::nameStranger(const platform::FolderHandle& top, const QByteA
 void AutoJobFolder::dropNamesBut(const platform::FolderHandle& top, const std::vector<QByteArray>& names,
                                  const QByteArray& kept) const {
     // Its other names hold the same file: none of them is a job any more.
+    struct stat own {};
+    if (::fstat(jobFile_, &own) != 0) return;
     for (const QByteArray& other : names)
-        if (other != kept && platform::stillNamedAt(top, other, jobFile_))
-            platform::removeFolderFile(top, other);
+        if (other != kept) platform::removeNameOf(top, other, quint64(own.st_ino));
 }
 
 bool AutoJobFolder::backFromPrinted(const QByteArray& filed) {
@@ -1389,11 +1416,13 @@ bool AutoJobFolder::backFromPrinted(const QByteArray& filed) {
 }
 
 void AutoJobFolder::dropOtherNames(const platform::FolderHandle& top, int held, qsizetype filedNames) const {
+    struct stat own {};
+    if (held < 0 || ::fstat(held, &own) != 0) return;
     // Where they cannot be looked for now, they stay as they are.
     const platform::Look<std::vector<QByteArray>> others = namesHolding(held, filedNames, QByteArray());
     if (others.seen() != platform::Seen::Found) return;
     for (const QByteArray& other : *others)
-        if (platform::stillNamedAt(top, other, held)) platform::removeFolderFile(top, other);
+        platform::removeNameOf(top, other, quint64(own.st_ino));
 }
 
 AutoJobFolder::Listed AutoJobFolder::loadUnfiled() {
@@ -1546,8 +1575,10 @@ class Filing {
         if (reason_ && beforeNaming && !noted_) beforeNaming(std::nullopt);
         noted_ = true;
         QByteArray reasonName;
+        std::optional<struct stat> reasonSt;
         if (reason_) {
             reasonName = base + kReasonSuffix;
+            reasonSt = platform::statAt(into_, *reason_);
             const int placed = platform::claimByRename(into_, *reason_, into_, reasonName, &notes_.own);
             if (placed == EEXIST) return EEXIST;
             // The job is filed all the same, without its reason; one with its reason or not at all.
@@ -1568,7 +1599,7 @@ class Filing {
         // The reason waits hidden again for the next number, or goes with the job staying.
         if (!reasonName.isEmpty() &&
             platform::claimByRename(into_, reasonName, into_, *reason_, &notes_.own) != 0) {
-            platform::removeFolderFile(into_, reasonName);
+            if (reasonSt) platform::removeNameOf(into_, reasonName, quint64(reasonSt->st_ino));
             reason_.reset();
         }
         return moved;

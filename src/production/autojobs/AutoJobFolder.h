@@ -64,6 +64,7 @@ constexpr uint32_t kTextAutoJobNameManyLinks = 56562;
 constexpr uint32_t kTextAutoJobNameNotOurs = 56563;
 constexpr uint32_t kTextAutoJobHiddenRefused = 56564;
 constexpr uint32_t kTextAutoJobMarkUnjudged = 56870;
+constexpr uint32_t kTextAutoJobPendingUnmarked = 57022;
 
 // What names a file beside its name: a new file under a kept name, even one
 // with the same time (a copy that keeps times), is a new job.
@@ -251,6 +252,9 @@ class AutoJobFolder {
     };
     // more: the file held more after the job's end line when it was read.
     FiledPrinted filePrinted(const QByteArray& stamp, const QByteArray& bytes, bool more = false);
+    // What the job taken holds now goes into "Error" as changed since it printed: the running mark
+    // says so first, so that a filing a stop cuts off is resumed as that (false: the mark refused).
+    bool markChanged();
     // The job taken goes into "Error" for reason and could not yet: it stays under its hidden name,
     // named "failed" in the running mark, and goes at a later look (filePending); false when the
     // mark cannot take it.
@@ -524,6 +528,8 @@ class AutoJobFolder {
     QByteArray onDisk_;
     // The filing of the job taken under way.
     std::optional<Placing> placing_;
+    // The placing lines of every stopped mark read at this look, by the jobs' hidden names.
+    std::map<QByteArray, Placing> stoppedPlacings_;
 };
 
 } // namespace labels

@@ -279,6 +279,14 @@ class TAutoJobProcess::Run {
                     reason_ = *p_.plateNotKept_;
                     return false;
                 }
+                // A read that may pass says nothing of the layout: the job waits, unless part of it
+                // printed (run again, that part would print twice).
+                if (p_.layoutUnreadNow_ && prints_ == 0) {
+                    waitText_ = labels::kTextAutoJobWaitsLayoutUnreadNow;
+                    waitValues_ = {p_.LayoutName, *p_.layoutUnreadNow_};
+                    reason_ = *p_.layoutUnreadNow_;
+                    return false;
+                }
                 reason_ = p_.layoutFailure_.isEmpty()
                               ? text(labels::kTextAutoJobLayoutNotLoaded).arg(p_.LayoutName)
                               : p_.layoutFailure_;
@@ -875,8 +883,13 @@ std::optional<labels::AutoJobFolder::Filed> TAutoJobProcess::moveIntoError(const
     if (!filed) return std::nullopt;
     // Carried whole into the reason beside the filed job: only then, and only while unchanged, it goes.
     if (beside && filed->reasonPlaced) {
-        const std::optional<labels::AutoJobFileMark> now = labels::autoJobMarkOf(besidePath);
-        if (now && *now == besideMark) platform::removeFolderFile(besidePath);
+        platform::FolderFileError unopened;
+        const platform::FolderHandle top = platform::openFolder(watchedFolder(), unopened);
+        if (top)
+            platform::removeAside(top, QFile::encodeName(QFileInfo(besidePath).fileName()),
+                                  [&besideMark](const struct stat& st) {
+                                      return S_ISREG(st.st_mode) && labels::autoJobMarkOf(st) == besideMark;
+                                  });
     }
     AddStatusText({labels::kTextAutoJobMovedToError, {QFile::decodeName(filed->name), reason}, false, {}, {1}});
     return filed;
@@ -1086,6 +1099,11 @@ std::optional<QByteArray> TAutoJobProcess::readJob(const QString& path, const st
                       unread.kind == platform::FolderFileError::NotRegular;
     if (!bytes)
         why = kind ? labels::folderFileReason(unread) : text(labels::kTextAutoJobUnreadable).arg(JobFileName);
+    // Unattended, a read that may pass says nothing of the job: it waits, tried again at the next look.
+    if (!bytes && unattendedRun_ && platform::isPassingFault(unread)) {
+        waitText_ = labels::kTextAutoJobWaitsUnreadNow;
+        waitValues_ = {labels::folderFileReason(unread)};
+    }
     return bytes;
 }
 
@@ -1213,10 +1231,14 @@ TAutoJobProcess::Outcome TAutoJobProcess::RunJobFile(bool noArchive, bool announ
         const std::optional<QByteArray> bytes = readJob(path, *taken.file, why);
         const std::optional<labels::AutoJobFileState> state =
             bytes ? std::optional(labels::examineAutoJobBytes(*bytes)) : std::nullopt;
-        // A file refused unread, or for what it holds, never started: its filing line stands alone.
-        announceRun(noArchive, announce,
-                    state && (noArchive || *state == labels::AutoJobFileState::Complete));
-        outcome = runBytes(bytes, state, why, noArchive, reason, printedBefore);
+        if (!bytes && waitText_) {
+            outcome = Outcome::Waits;
+        } else {
+            // A file refused unread, or for what it holds, never started: its filing line stands alone.
+            announceRun(noArchive, announce,
+                        state && (noArchive || *state == labels::AutoJobFileState::Complete));
+            outcome = runBytes(bytes, state, why, noArchive, reason, printedBefore);
+        }
     }
     if (outcome == Outcome::Done && filingPending_) outcome = Outcome::FilingPending;
     keepOrLetGoOfPlate(outcome, runs);
@@ -1341,6 +1363,7 @@ bool TAutoJobProcess::keepPlateAside() {
 bool TAutoJobProcess::LoadLayout() {
     layoutFailure_.clear();
     plateNotKept_.reset();
+    layoutUnreadNow_.reset();
     // The window runs beside the main window: unsaved work there is saved aside before a layout replaces it.
     if (!keepPlateAside()) return false;
     if (CurrentSelection) CurrentSelection->DeselectAll();
@@ -1400,6 +1423,7 @@ bool TAutoJobProcess::loadLayoutFile(const QString& path) {
     if (!bytes) {
         layoutFailure_ = text(labels::kTextAutoJobLayoutNotLoaded).arg(LayoutName) + QStringLiteral(" – ") +
                          language::namedFileCause(why);
+        if (platform::isPassingFault(why)) layoutUnreadNow_ = language::namedFileCause(why);
         return false;
     }
     return CurrentJob->LoadJobFrom(*bytes, path);
@@ -1486,6 +1510,8 @@ void TAutoJobProcess::fileChanged(const QByteArray& from) {
     // Whatever the file holds beyond or instead of the bytes printed is never run by itself.
     const QString reason = text(moreAfterEnd_ ? labels::kTextAutoJobMoreAfterEnd : labels::kTextAutoJobChanged);
     QString why;
+    // A stop while it is filed leaves it named changed: the next start files it as that again.
+    if (folder_.job() && from == folder_.job()->hidden) folder_.markChanged();
     const std::optional<labels::AutoJobFolder::Filed> inError =
         moveIntoError(from, JobFileName, reason, why, folder_.jobFile());
     // Where it is the job's own hidden file, it goes at a later look.

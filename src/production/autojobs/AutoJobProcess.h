@@ -340,6 +340,8 @@ class TAutoJobProcess {
     QString layoutFailure_;
     // Unattended, the plate on screen could not be kept aside: why (the job waits).
     std::optional<QString> plateNotKept_;
+    // Unattended, the layout could not be read now for a cause that says nothing of it: why (the job waits).
+    std::optional<QString> layoutUnreadNow_;
     // The state of the running file.
     QString columnOrder_;
     bool archived_ = false;
@@ -460,6 +462,8 @@ constexpr uint32_t kTextAutoJobWaitsIncomplete = 56887;
 constexpr uint32_t kTextAutoJobWaitsPlateDialog = 56945;
 constexpr uint32_t kTextAutoJobWaitsPlateNotKept = 56946;
 constexpr uint32_t kTextAutoJobWaitsForRoom = 57480;
+constexpr uint32_t kTextAutoJobWaitsUnreadNow = 57020;
+constexpr uint32_t kTextAutoJobWaitsLayoutUnreadNow = 57021;
 constexpr uint32_t kTextAutoJobUtf16 = 57481;
 constexpr uint32_t kTextAutoJobFolderUnlisted = 56983;
 constexpr uint32_t kTextAutoJobErrorPending = 56988;

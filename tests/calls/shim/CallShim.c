@@ -211,70 +211,11 @@ static void left(void) {
 
 #define CALLER __builtin_return_address(0)
 
-static int hexValue(char c) {
-    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-}
-
-/* A field of a mark line with its escapes (\\ \t \n \r \xNN) taken back. */
-static void unescapeField(const char* from, const char* end, char* out, size_t size) {
-    size_t n = 0;
-    for (; from < end && n + 1 < size; ++from) {
-        if (*from != '\\' || from + 1 == end) {
-            out[n++] = *from;
-            continue;
-        }
-        const char e = from[1];
-        if (e == 'x' && from + 3 < end && hexValue(from[2]) >= 0 && hexValue(from[3]) >= 0) {
-            out[n++] = (char)(hexValue(from[2]) * 16 + hexValue(from[3]));
-            from += 3;
-        } else {
-            out[n++] = e == 't' ? '\t' : e == 'n' ? '\n' : e == 'r' ? '\r' : e;
-            ++from;
-        }
-    }
-    out[n] = 0;
-}
-
-/* A running mark (or an older program's shared one) opened as it lies: each name its claim lines say was claimed ("claim" TAB size and
- * inode TAB from TAB into) is recorded as "mark-claim" with that name made absolute, so that the
- * removal of a claim's empty file is judged by the mark that named it. */
-static void recordClaimsOf(const char* path, int flags, const char* caller) {
-    const char* base = strrchr(path, '/');
-    if (!base || (strncmp(base + 1, ".autojob-mark.tmp", 17) != 0 && strcmp(base + 1, ".autojob-running") != 0) ||
-        (flags & O_TRUNC))
-        return;
-    const int fd = REAL(open, open_t)(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
-    if (fd < 0) return;
-    static __thread char bytes[65536];
-    const ssize_t got = read(fd, bytes, sizeof bytes - 1);
-    close(fd);
-    if (got <= 0) return;
-    bytes[got] = 0;
-    for (char* line = bytes; line && *line;) {
-        char* end = strchr(line, '\n');
-        char* next = end ? end + 1 : 0;
-        if (!end) end = line + strlen(line);
-        if (end > line && end[-1] == '\r') --end;
-        const char* tab[3] = {0, 0, 0};
-        int tabs = 0;
-        for (const char* c = line; c < end && tabs < 3; ++c)
-            if (*c == '\t') tab[tabs++] = c;
-        if (tabs == 3 && tab[0] - line == 5 && strncmp(line, "claim", 5) == 0) {
-            char target[PATH_MAX], claimed[PATH_MAX * 2];
-            unescapeField(tab[2] + 1, end, target, sizeof target);
-            snprintf(claimed, sizeof claimed, "%.*s/%s", (int)(base - path), path, target);
-            record("mark-claim", 0, 'f', claimed, 0, caller);
-        }
-        line = next;
-    }
-}
-
 static void recordOpen(const char* call, int dirfd, const char* name, int flags, const void* caller) {
     if (!entered()) return;
     char path[PATH_MAX * 2];
     absolute(dirfd, name, path, sizeof path);
     record(call, flags, kindAt(path, !(flags & O_NOFOLLOW)), path, 0, callerOf(caller));
-    recordClaimsOf(path, flags, callerOf(caller));
     left();
 }
 

@@ -661,6 +661,167 @@ TEST_F(AutoJobRecoveryTest, BytesKeptAfterAFilingAreNamedBeforeTheyAreWritten) {
     }
 }
 
+
+// A give-back that a stop cut off between its claim's two steps leaves the job under its hidden name
+// and the claim's empty file under its name. A whole job another writer puts there as the start
+// removes that empty file (renamed in, written into it, removed and made anew) is no part of the
+// claim: it stays, and prints once as a job of its own beside the job given back.
+TEST_F(AutoJobRecoveryTest, AJobPutUnderAStoppedClaimsNameStaysAJob) {
+    const QByteArray w = jobBytes(QStringLiteral("W"));
+    const struct {
+        const char* what;
+        std::function<void(const QByteArray& path)> put;
+    } writers[] = {
+        {"renamed in", [&](const QByteArray& path) {
+             writeBytes(watched(QStringLiteral("w.part")), w);
+             ASSERT_EQ(::rename(watched(QStringLiteral("w.part")).toUtf8().constData(), path.constData()), 0);
+         }},
+        {"written into the empty file", [&](const QByteArray& path) {
+             ASSERT_EQ(::chmod(path.constData(), 0644), 0);
+             const int fd = ::open(path.constData(), O_WRONLY);
+             ASSERT_EQ(::write(fd, w.constData(), size_t(w.size())), w.size());
+             ::close(fd);
+         }},
+        {"removed and made anew", [&](const QByteArray& path) {
+             ASSERT_EQ(::unlink(path.constData()), 0);
+             writeBytes(QString::fromUtf8(path), w);
+         }},
+    };
+    for (const int noReplace : {0, EINVAL})
+        for (const auto& writer : writers) {
+            SCOPED_TRACE(std::string(writer.what) + (noReplace ? ", without the no-replace rename" : ""));
+            freshCase();
+            const QString hidden = QString::fromLatin1(kHidden);
+            writeBytes(watched(hidden), jobBytes(QStringLiteral("v1")));
+            struct stat taken {};
+            ASSERT_EQ(::lstat(watched(hidden).toUtf8().constData(), &taken), 0);
+            stoppedMark("taken", QStringLiteral("r.vpj"));
+            QFile mark(watched(QLatin1String(kStoppedMark)));
+            ASSERT_TRUE(mark.open(QIODevice::Append));
+            mark.write(labels::autoJobClaimLine({{}, kHidden, {}, "r.vpj", taken.st_size, taken.st_ino}));
+            mark.close();
+            const QByteArray name = watched(QStringLiteral("r.vpj")).toUtf8();
+            ::close(::open(name.constData(), O_CREAT | O_EXCL | O_WRONLY, 0));
+            bool put = false;
+            platform::folderCallHook = [&](const char* call, int, const char* at) {
+                const bool rename = std::strcmp(call, "rename-noreplace") == 0;
+                if (!put && rename && at && QByteArray(at) == "r.vpj") {
+                    put = true;
+                    writer.put(name);
+                }
+                return rename ? noReplace : 0;
+            };
+            restart();
+            watchSteps(3);
+            platform::folderCallHook = nullptr;
+            EXPECT_TRUE(put) << "the empty file was never removed";
+            QStringList rows = printedRows();
+            rows.sort();
+            EXPECT_EQ(rows, (QStringList{"W", "v1"}));
+            EXPECT_TRUE(namesIn(labels::AutoJobFolder::kError).isEmpty())
+                << namesIn(labels::AutoJobFolder::kError).join(u'|').toStdString();
+            EXPECT_EQ(AutoJobProcessor->FailedFiles(), 0);
+            EXPECT_TRUE(hiddenLeft().isEmpty()) << hiddenLeft().join(u' ').toStdString();
+        }
+}
+
+// A stop while an interrupted job was filed into "Error" (its reason named there, the job not yet)
+// left two marks naming the job, only one of them with the filing's line. Whichever mark is judged
+// first, the reason without its job goes: "Error" ends with the job and its one reason.
+TEST_F(AutoJobRecoveryTest, AReasonNamedWithoutItsJobGoesWhateverTheOrderOfTheMarks) {
+    const QByteArray marks[] = {".autojob-mark.tmpAAAAAA", ".autojob-mark.tmpzzzzzz"};
+    for (int placingIn = 0; placingIn < 2; ++placingIn) {
+        SCOPED_TRACE(marks[placingIn].constData());
+        freshCase();
+        writeBytes(watched(QString::fromLatin1(kHidden)), jobBytes(QStringLiteral("t")));
+        ASSERT_TRUE(QDir().mkpath(watched(QString::fromLatin1(labels::AutoJobFolder::kError))));
+        const QString orphan = filed(labels::AutoJobFolder::kError, QStringLiteral("t.reason.txt"));
+        writeBytes(orphan, "t.vpj: " + GetLanguageText(labels::kTextAutoJobInterrupted).toUtf8());
+        struct stat reason {};
+        ASSERT_EQ(::lstat(orphan.toUtf8().constData(), &reason), 0);
+        const QByteArray line = QByteArray("output\t") + kHidden + "\tt.vpj\n";
+        for (int m = 0; m < 2; ++m)
+            writeBytes(watched(QString::fromLatin1(marks[m])),
+                       line + (m == placingIn ? QByteArray("placing\t") + kHidden + "\tError\t0 " +
+                                                    QByteArray::number(quint64(reason.st_ino)) + '\n'
+                                              : QByteArray()));
+        restart();
+        watchSteps(2);
+        QStringList inError = namesIn(labels::AutoJobFolder::kError);
+        inError.sort();
+        EXPECT_EQ(inError, (QStringList{kStamp + QStringLiteral("t.reason.txt"), kStamp + QStringLiteral("t.vpj")}));
+        EXPECT_EQ(AutoJobProcessor->FailedFiles(), 1);
+        EXPECT_TRUE(printed.empty());
+        EXPECT_TRUE(hiddenLeft().isEmpty()) << hiddenLeft().join(u' ').toStdString();
+    }
+}
+
+// A job written to after its read is filed into "Error" as changed; a stop in that filing leaves it
+// named so in the running mark, and the next start files it as changed, not as interrupted.
+TEST_F(AutoJobRecoveryTest, AFilingResumedAfterAStopKeepsItsReason) {
+    writeBytes(watched(QStringLiteral("t.vpj")), jobBytes(QStringLiteral("t")));
+    const QString log = folder + QStringLiteral("/child-printed.log");
+    bool appended = false;
+    ASSERT_TRUE(stoppedInChild([&](const char* call, int fd, const char* name) {
+        // Once it printed, its producer appends a second job through a name it still has.
+        if (!appended && QFile::exists(log)) {
+            appended = true;
+            const QString hidden = QDir(ProgramOptions->DirAutoJob)
+                                       .entryList({QStringLiteral(".autojob-taken*")}, QDir::Files | QDir::Hidden)
+                                       .value(0);
+            QFile job(watched(hidden));
+            if (job.open(QIODevice::Append)) job.write(jobBytes(QStringLiteral("B")));
+        }
+        const bool inError = folderOf(fd).endsWith("/Error") || (name && QByteArray(name) == "Error");
+        return appended && inError && std::strcmp(call, "create") != 0 && std::strcmp(call, "openat") != 0 &&
+               std::strcmp(call, "mkdir") != 0;
+    }));
+    EXPECT_EQ(childRows(), QStringList{"t"});
+    restart();
+    watchSteps(2);
+    EXPECT_TRUE(printed.empty()) << "printed again after the stop";
+    const QStringList inError = namesIn(labels::AutoJobFolder::kError).filter(QStringLiteral(".reason.txt"));
+    ASSERT_EQ(inError.size(), 1) << namesIn(labels::AutoJobFolder::kError).join(u'|').toStdString();
+    const QString reason = QString::fromUtf8(readBytes(watched(QStringLiteral("Error/") + inError.front())));
+    EXPECT_TRUE(reason.contains(GetLanguageText(labels::kTextAutoJobChanged))) << reason.toStdString();
+    EXPECT_FALSE(reason.contains(GetLanguageText(labels::kTextAutoJobInterrupted))) << reason.toStdString();
+    EXPECT_EQ(AutoJobProcessor->FailedFiles(), 1);
+}
+
+// A start that cannot write (the volume read-only or full) finds a stopped program's jobs waiting to
+// be filed under their hidden names: each waits, said in a lasting line, and is filed once it can be.
+TEST_F(AutoJobRecoveryTest, AStartThatCannotWriteSaysEachJobThatWaits) {
+    const QByteArray hidden[] = {".autojob-taken.tmpAAAAA1", ".autojob-taken.tmpAAAAA2", ".autojob-taken.tmpAAAAA3"};
+    QByteArray lines;
+    for (int i = 0; i < 3; ++i) {
+        const QString name = QStringLiteral("f%1.vpj").arg(i);
+        writeBytes(watched(QString::fromLatin1(hidden[i])), jobBytes(name.left(2)));
+        lines += (i < 2 ? QByteArray("failed\t") : QByteArray("printed\t")) + hidden[i] + '\t' + name.toUtf8() +
+                 (i < 2 ? QByteArray("\tno layout\n") : QByteArray("\n"));
+    }
+    writeBytes(watched(QLatin1String(kStoppedMark)), lines);
+    bool readOnly = true;
+    platform::folderCallHook = [&](const char* call, int, const char*) {
+        for (const char* writes : {"create", "write", "rename", "rename-noreplace", "unlink", "mkdir", "pwrite"})
+            if (readOnly && std::strcmp(call, writes) == 0) return EROFS;
+        return 0;
+    };
+    restart();
+    watchSteps(2);
+    const QRegularExpression unmarked = autojobtest::textPattern(labels::kTextAutoJobPendingUnmarked);
+    const QStringList said = AutoJobProcessor->StatusLines().filter(unmarked);
+    EXPECT_EQ(said.size(), 3) << AutoJobProcessor->StatusLines().join(u'\n').toStdString();
+    EXPECT_TRUE(namesIn(labels::AutoJobFolder::kError).isEmpty());
+    readOnly = false;
+    watchSteps(2);
+    platform::folderCallHook = nullptr;
+    EXPECT_TRUE(AutoJobProcessor->StatusLines().filter(unmarked).isEmpty())
+        << AutoJobProcessor->StatusLines().join(u'\n').toStdString();
+    EXPECT_EQ(namesIn(labels::AutoJobFolder::kError).filter(QStringLiteral(".vpj")).size(), 2);
+    EXPECT_EQ(namesIn(labels::AutoJobFolder::kPrinted).size(), 1);
+    EXPECT_TRUE(printed.empty());
+}
+
 } // namespace
 
 // A job taken that goes into "Error" (a stopped program's job whose output began, or a run that

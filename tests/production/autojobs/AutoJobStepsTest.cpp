@@ -406,6 +406,11 @@ struct Numbering {
     std::function<void()> lead;
     bool trackHidden = false;                 // the scene follows the program's hidden names call by call
     std::vector<bool>* vacatedAt = nullptr;   // the dry run: whether a hidden name was just left
+    // Every read of a file's bytes by the program, counted wherever the file lies (the job, its
+    // layout, the marks); the read numbered preadAt fails once with preadError.
+    int preads = 0;
+    int preadAt = 0;
+    int preadError = 0;
 
     // A step's name: the call and the name relative to the folder, hidden and stamped names as a pattern.
     std::string name(const char* call, const QByteArray& path) const {
@@ -426,6 +431,7 @@ struct Numbering {
     }
     int onCall(const char* call, int fd, const char* name) {
         const int refused = world ? refusal(call) : 0;
+        if (!acting && std::strcmp(call, "pread") == 0 && ++preads == preadAt) return preadError;
         if (world && world->noModes && !acting) oneModeForAll(root);
         if (!counting || acting) return refused;
         const QByteArray path = callPath(fd, name);
@@ -941,6 +947,51 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
         }
     }
 
+    // The job dropped, run with the program's read numbered read failing once with error; inRecovery:
+    // the program is killed at the run's first read of the job (stopAt), and the fault comes in the
+    // next start's run. Besides the checks of every case, a fault that says nothing of the job
+    // never fails it: it prints once, nothing lies in "Error", and no failure is counted (W).
+    Cell passingFaultCase(const World& world, int read, int error, bool inRecovery, int stopAt) {
+        const autojobtest::HangGuard guard("a read failing once", std::chrono::seconds(60));
+        Scene s;
+        startCase(world, s);
+        bool failedChild = false;
+        s.secondProgram = [&](int looks) { failedChild = !secondProgramLooks(looks) || failedChild; };
+        freshProgram();
+        if (inRecovery) {
+            numbering = Numbering{numbering.root, &world, true, 0, stopAt, [] { ::kill(::getpid(), SIGKILL); }, &s};
+            killedFirstLook(world, s, 0, failedChild);
+        }
+        numbering = Numbering{numbering.root, &world, false, 0, 0, {}, &s};
+        numbering.preadAt = read;
+        numbering.preadError = error;
+        auto logic = std::make_unique<AutoJobWindowLogic>(fakeTimer());
+        logic->ToggleFolderWatch();
+        look(*logic);
+        quietLooks(world, s, *logic);
+        const bool reached = numbering.preads >= read;
+        observe(s);
+        logic->ToggleFolderWatch();
+        logic.reset();
+        numbering.preadAt = 0;
+        ::close(s.keptFd);
+        if (!reached) return Cell();
+        Cell cell;
+        judge(s, failedChild, cell);
+        std::string strict;
+        const std::multiset<QString> printed = printedLabels();
+        if (printed.count(QStringLiteral("A")) != 1)
+            strict += " W: A printed " + std::to_string(printed.count(QStringLiteral("A"))) + " times;";
+        if (!QDir(s.folder + QStringLiteral("/Error")).entryList({QStringLiteral("*.vpj")}, QDir::Files).isEmpty())
+            strict += " W: a job lies in Error;";
+        if (sessions.back().failed) strict += " W: a failure counted;";
+        if (!strict.empty()) {
+            cell.marks = (cell.marks == "." ? std::string() : cell.marks) + 'W';
+            cell.details += strict;
+        }
+        return cell;
+    }
+
   public:
     // A column of a table: a writer or fault, and for a kill a second stop during recovery.
     struct Column {
@@ -969,6 +1020,7 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
     };
     void tableRow(Tally& t, const std::vector<Column>& columns, const std::string& label,
                   const std::string& step, const std::function<Cell(const Column&)>& run);
+    void passingFaultTable(const World& world, bool inRecovery);
 
     QString inMemory; // the folder on the memory file system, if any
     std::vector<bool>* vacatedLog = nullptr; // the dry run's record of names just left
@@ -1567,6 +1619,66 @@ TEST_F(AutoJobStepsTest, TwoMarksNamingOneJobWithAFaultAtEveryCall) {
 
 TEST_F(AutoJobStepsTest, TwoMarksNamingOneJobWithAFaultAtEveryCallWithoutItAsOnNfs) {
     stagePairTable({"no-replace rename and links refused (NFS)", true, true});
+
+// A fault that says nothing of the job (no descriptor left, in the system or the process, no
+// memory, an interrupted call, a busy resource, a read error that may pass) at each read of a
+// file's bytes in a look that runs the job (the job itself, its layout plate.bxf, the marks, the
+// filing's reads): the job waits, said once, and prints once at a later look; never into "Error".
+std::vector<AutoJobStepsTest::Column> passingFaultColumns() {
+    static const Writer none{"-", "", [](Scene&) { return true; }};
+    return {{"MFL", "EMFILE", &none}, {"NFL", "ENFILE", &none}, {"NMM", "ENOMEM", &none},
+            {"INT", "EINTR", &none},  {"AGN", "EAGAIN", &none}, {"EIO", "EIO", &none}};
+}
+int passingErrno(const char* name) {
+    const std::pair<const char*, int> errors[] = {{"MFL", EMFILE}, {"NFL", ENFILE}, {"NMM", ENOMEM},
+                                                  {"INT", EINTR},  {"AGN", EAGAIN}, {"EIO", EIO}};
+    for (const auto& [n, e] : errors)
+        if (std::strcmp(n, name) == 0) return e;
+    return 0;
+}
+
+void AutoJobStepsTest::passingFaultTable(const World& world, bool inRecovery) {
+    steady.start();
+    std::vector<std::string> steps;
+    std::vector<bool> takenAt;
+    const Cell dry = runCase(world, 0, nullptr, &steps, &takenAt);
+    EXPECT_EQ(dry.marks, ".") << world.name << ": a job alone:" << dry.details;
+    // The run's first read of the job taken: where a stop leaves it "taken", its output not begun.
+    const auto firstRead = std::find_if(steps.begin(), steps.end(), [](const std::string& step) {
+        return step.rfind("pread .autojob-taken.tmp", 0) == 0;
+    });
+    ASSERT_NE(firstRead, steps.end()) << "the run reads the job taken";
+    const int stopAt = int(firstRead - steps.begin()) + 1;
+    // The reads of a look without a fault, counted in the look that runs the job.
+    passingFaultCase(world, INT_MAX, 0, inRecovery, stopAt);
+    const int reads = numbering.preads;
+    ASSERT_GT(reads, 1) << "the look reads the job and its layout";
+    const std::vector<Column> columns = passingFaultColumns();
+    Tally t;
+    t.failingOnly = qgetenv("QV_STEP_TABLE") == "failing";
+    t.report << "\nReads x passing faults, " << world.name << " (" << reads
+             << " reads; W the job failed, or did not print once, for a fault that says nothing of it;\n"
+             << "the other marks as in the tables above):\n     ";
+    for (const Column& c : columns)
+        t.report << ' ' << c.name;
+    t.report << '\n';
+    for (int read = 1; read <= reads; ++read)
+        tableRow(t, columns, std::to_string(read), "read " + std::to_string(read), [&](const Column& c) {
+            return passingFaultCase(world, read, passingErrno(c.name), inRecovery, stopAt);
+        });
+    t.report << t.failures.str() << world.name << ": " << t.cases << " cases, " << t.failed << " failed\n";
+    std::cout << t.report.str() << std::flush;
+    RecordProperty("cases", t.cases);
+    EXPECT_EQ(t.failed, 0) << "see the table above";
+}
+
+TEST_F(AutoJobStepsTest, APassingFaultAtEachReadOfTheRunNeverFailsTheJob) {
+    passingFaultTable({"a read fails once, in a look that runs the job"}, false);
+}
+
+TEST_F(AutoJobStepsTest, APassingFaultAtEachReadOfARecoveredRunNeverFailsTheJob) {
+    World world{"a stop at the run's first read, then a read fails once in the next start's look"};
+    passingFaultTable(world, true);
 }
 
 } // namespace
