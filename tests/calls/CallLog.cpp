@@ -284,8 +284,9 @@ std::vector<Fault> judgeCalls(const std::vector<Call>& calls, const CodeOwners* 
                                               return owners->madeWithin(c, QLatin1String(route));
                                           });
                 const QByteArray kind = platform::hiddenNameKind(QFile::encodeName(fileName(c.second)));
-                // The take: a job's name onto the reservation the program made just before.
-                const bool take = kind == platform::kTakenKind && madeExclusively[key].contains(c.second);
+                // The take, or a name going aside to be judged: a name onto a hidden reservation the
+                // program made just before.
+                const bool take = !kind.isEmpty() && madeExclusively[key].contains(c.second);
                 // A program's own running mark, written anew from a hidden file at each step.
                 const bool mark = kind == platform::kMarkKind && hiddenOfTheProgram(c.path);
                 const bool byDesign =
