@@ -1619,6 +1619,7 @@ TEST_F(AutoJobStepsTest, TwoMarksNamingOneJobWithAFaultAtEveryCall) {
 
 TEST_F(AutoJobStepsTest, TwoMarksNamingOneJobWithAFaultAtEveryCallWithoutItAsOnNfs) {
     stagePairTable({"no-replace rename and links refused (NFS)", true, true});
+}
 
 // A fault that says nothing of the job (no descriptor left, in the system or the process, no
 // memory, an interrupted call, a busy resource, a read error that may pass) at each read of a
