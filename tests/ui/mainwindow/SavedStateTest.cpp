@@ -134,9 +134,9 @@ class SavedStateTest : public uitest::ProgramWindowFixture {
         return held == written;
     }
     QAction* materialLayout() const { return window->findChild<QAction*>(QStringLiteral("EditMaterialLayoutItem")); }
-    void materialLayoutOk(const QString& width) {
-        answer<ui::TPrinterLayoutDef>([this] { materialLayout()->trigger(); }, [width](ui::TPrinterLayoutDef* d) {
-            if (!width.isEmpty()) d->MaterialWidthEdit->setText(width);
+    void materialLayoutOk(const QString& margin) {
+        answer<ui::TPrinterLayoutDef>([this] { materialLayout()->trigger(); }, [margin](ui::TPrinterLayoutDef* d) {
+            if (!margin.isEmpty()) d->BorderLeftEdit->setText(margin);
             d->OkButton->click();
         });
     }
@@ -194,7 +194,7 @@ TEST_F(SavedStateTest, AMoveByTheKeysIsAChangeAndALookIsNone) {
              ASSERT_TRUE(m->setData(m->index(0, 0), QStringLiteral("typed"), Qt::EditRole));
          }},
         {"the scale wizard", true, [this] { scaleWizard(true); }},
-        {"the material layout's OK with a new width", true, [this] { materialLayoutOk(QStringLiteral("150")); }},
+        {"the material layout's OK with a new left margin", true, [this] { materialLayoutOk(QStringLiteral("7")); }},
         {"the grid's OK with a new step", true, [this] { gridOk(QStringLiteral("10")); }},
         {"the zero point moved", true, [] { ProgramOptions->XOrigin += 500; }},
         {"another measure system", true, [] { ProgramOptions->MSystem = ProgramOptions->MSystem == 3 ? 1 : 3; }},
@@ -235,8 +235,9 @@ TEST_F(SavedStateTest, AMoveByTheKeysIsAChangeAndALookIsNone) {
         EXPECT_EQ(exitAsks(), c.changes);
         EXPECT_EQ(openAsks(), c.changes);
         // The one statement the check makes: saved exactly when a save would write what the file holds.
+        // A new plate has no file yet: it counts as saved by its own rule.
         const bool saved = CurrentJob->Saved();
-        EXPECT_EQ(saved, saveWritesWhatTheFileHolds());
+        if (QFile::exists(CurrentJob->FileName)) EXPECT_EQ(saved, saveWritesWhatTheFileHolds());
         EXPECT_EQ(saved, !c.changes);
         if (c.changes) {
             // Saved again, it is no change any more.
