@@ -21,15 +21,18 @@ class PlateTextMergeTest : public testsupport::ModelFixture {
         ModelFixture::SetUp();
         texttable::createTextTableGlobals();
         folder_ = testsupport::makeTempFolder(QStringLiteral("textmerge"));
-        previousPrompts_ = platform::setPromptService(std::make_unique<platform::ScriptedPromptService>());
+        auto scripted = std::make_unique<platform::ScriptedPromptService>();
+        scripted_ = scripted.get();
+        previousPrompts_ = platform::setPromptService(std::move(scripted));
     }
     void TearDown() override {
         platform::setPromptService(std::move(previousPrompts_));
         ModelFixture::TearDown();
     }
     platform::ScriptedPromptService& prompts() {
-        return static_cast<platform::ScriptedPromptService&>(platform::prompts());
+        return *scripted_;
     }
+    platform::ScriptedPromptService* scripted_ = nullptr; // the service the test installed
 
     // Saves the current job with rows as its text table, by the program's own saver.
     void savePlate(const QString& name, const std::vector<QStringList>& rows) {

@@ -71,6 +71,7 @@
 #include "ui/plate/LayoutDatabaseDialog.h"
 #include "ui/mainwindow/MainWindowServices.h"
 #include "ui/mainwindow/PlateTurns.h"
+#include "ui/text/TextEdit.h"
 #include "ui/output/MatrixPreviewWin.h"
 #include "ui/plate/NewDialog.h"
 #include "ui/rollup/ObjektSettings.h"
@@ -233,6 +234,7 @@ TForm1::~TForm1() {
         UsrManWin = nullptr;
         ui::forgetOptionsDialogs();
         Texteingabe = nullptr;
+        ui::TextEdit = nullptr; // the text grid editor, made with this window as its parent
         DebugFenster = nullptr;
         LumetraMultiText = nullptr;
         AlignmentDlg = nullptr;

@@ -448,7 +448,23 @@ void TPrinterLayoutDef::ShowLayout() {
 
 void TPrinterLayoutDef::Execute() {
     ShowLayout();
+    shown_ = formState();
+    changedByUser_ = false;
     exec();
+}
+
+QString TPrinterLayoutDef::formState() const {
+    QStringList state;
+    for (const QLineEdit* e : findChildren<QLineEdit*>())
+        state << e->text();
+    for (const QAbstractButton* b : findChildren<QAbstractButton*>())
+        state << QString::number(b->isChecked());
+    for (const QComboBox* c : findChildren<QComboBox*>())
+        state << QString::number(c->currentIndex());
+    for (int r = 0; r < MultiMatrixPosGrid->rowCount(); ++r)
+        for (int c = 0; c < MultiMatrixPosGrid->columnCount(); ++c)
+            if (const QTableWidgetItem* item = MultiMatrixPosGrid->item(r, c)) state << item->text();
+    return state.join(u'\x1f');
 }
 
 void TPrinterLayoutDef::toLogic() {
@@ -562,6 +578,9 @@ void TPrinterLayoutDef::hideEvent(QHideEvent* event) {
 }
 
 void TPrinterLayoutDef::OkButtonClick() {
+    // A cell still open counts as typed.
+    platform::commitOpenEdit(MultiMatrixPosGrid);
+    changedByUser_ = changedByUser_ || formState() != shown_;
     Apply();
     callHook(mainWindowHooks().updatePlateInfo);
     accept();
@@ -569,6 +588,7 @@ void TPrinterLayoutDef::OkButtonClick() {
 
 void TPrinterLayoutDef::SendPageSizeToPrinterButtonClick() {
     if (!CurrentJob) return;
+    changedByUser_ = true;
     const TSheetLayout& s = CurrentJob->PrintLayout;
     const bool multi = s.MultiMatrix == 1;
     BuildPrinterDevMode(CurrentJob->PrinterName, multi ? s.MultiPageWidth : s.PageWidth,
@@ -599,46 +619,17 @@ TPrinterLayoutDef* printerLayoutDef(QWidget* parent) {
     return dialog;
 }
 
-namespace {
-// What the dialog takes from the printer into the plate: its page and margins, its name and settings.
-struct PrinterPart {
-    explicit PrinterPart(const TQVJob& job)
-        : sheet(job.PrintLayout), printer(job.PrinterName), settings(job.PrinterSettings) {}
-    void giveTo(TQVJob& job) const {
-        TSheetLayout& s = job.PrintLayout;
-        s.PrinterBorderLeft = sheet.PrinterBorderLeft;
-        s.PrinterBorderTop = sheet.PrinterBorderTop;
-        s.PrinterBorderRight = sheet.PrinterBorderRight;
-        s.PrinterBorderBottom = sheet.PrinterBorderBottom;
-        s.PrinterPageWidth = sheet.PrinterPageWidth;
-        s.PrinterPageHeight = sheet.PrinterPageHeight;
-        s.PhysicalPageWidth = sheet.PhysicalPageWidth;
-        s.PhysicalPageHeight = sheet.PhysicalPageHeight;
-        s.PrinterResolutionX = sheet.PrinterResolutionX;
-        s.PrinterResolutionY = sheet.PrinterResolutionY;
-        job.PrinterName = printer;
-        job.PrinterSettings = settings;
-    }
-    TSheetLayout sheet;
-    QString printer;
-    QByteArray settings;
-};
-} // namespace
-
 void EditMaterialLayout(QWidget* parent) {
     if (!CurrentJob || !ProgramOptions || OutputBusy || jobLocked()) return;
-    // The dialog shows the printer's page as it is now; a saved plate takes it only with a change of
-    // the user's: confirmed as shown, the dialog leaves the plate saved.
-    const bool wasSaved = CurrentJob->Saved();
-    const PrinterPart before(*CurrentJob);
+    // The dialog shows the printer's page as it is now and derives what follows from the fields;
+    // the plate takes that only with a change of the user's: cancelled or confirmed as shown, the
+    // dialog leaves the plate as it found it.
+    const model::JobFields before = *CurrentJob;
     ApplyOutputDevicePage();
-    printerLayoutDef(parent)->Execute();
+    TPrinterLayoutDef* dialog = printerLayoutDef(parent);
+    dialog->Execute();
     plateDefErrorList(parent)->Execute();
-    if (wasSaved && CurrentJob) {
-        const PrinterPart shown(*CurrentJob);
-        before.giveTo(*CurrentJob);
-        if (!CurrentJob->Saved()) shown.giveTo(*CurrentJob);
-    }
+    if (CurrentJob && !dialog->changedByUser()) static_cast<model::JobFields&>(*CurrentJob) = before;
     callHook(mainWindowHooks().updatePrintPanel);
     callHook(mainWindowHooks().repaintSurface);
 }

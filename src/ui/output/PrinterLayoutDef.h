@@ -92,6 +92,9 @@ class TPrinterLayoutDef : public QDialog {
 
     // Loads the job and runs the dialog.
     void Execute();
+    // The last run was confirmed with a field or choice changed by the user (or a page sent to
+    // the printer); false when it was cancelled or confirmed as shown.
+    bool changedByUser() const { return changedByUser_; }
     // Reads every control into the job, then shows the job again.
     void Apply();
     void SendPageSizeToPrinterButtonClick();
@@ -111,6 +114,10 @@ class TPrinterLayoutDef : public QDialog {
     void hideEvent(QHideEvent* event) override;
 
   private:
+    // What the user can change, as it stands: every field, choice and position cell.
+    QString formState() const;
+    QString shown_;
+    bool changedByUser_ = false;
     std::vector<std::pair<QLabel*, uint32_t>> captions_;
     std::vector<QLabel*> unitLabels_; // beside each length edit: the job's display unit
     QGroupBox* materialGroup_ = nullptr;

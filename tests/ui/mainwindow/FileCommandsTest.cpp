@@ -178,7 +178,11 @@ TEST_F(FileCommandsTest, TheMarkerSettingsTravelWithTheJobAndTheOptions) {
     MarkerDevice->LabelLength = 1;
     MarkerDevice->VariableLabelLength = false;
     MarkerDevice->TextCopies = 1;
+    // The marker settings are written with the plate: changed, they are a change New asks about.
+    prompts->answer(PromptResult::No);
     window->Neu2->trigger();
+    EXPECT_EQ(prompts->messageCount(), 1);
+    prompts->clear();
     prompts->answerFile(path(QStringLiteral("cable.bxf")));
     prompts->answer(PromptResult::No); // keep the current text table
     window->OpenTBXItem->trigger();

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QStatusBar>
@@ -45,6 +46,7 @@
 #include "ui/ProgramWindowFixture.h"
 #include "ui/UiFixture.h"
 #include "ui/mainwindow/PlateTurns.h"
+#include "ui/output/PrintPanel.h"
 #include "ui/rollup/ObjektSettings.h"
 #include "ui/text/TextTablePanel.h"
 
@@ -67,7 +69,7 @@ class NoBrowser : public QObject {
 };
 
 // Every question runs what stands meanwhile first (once), then is answered: closed (Cancel, No) or
-// confirmed (OK, Yes) the first time, closed afterwards. A chooser is cancelled.
+// confirmed (OK, Yes) the first time, confirmed afterwards. A chooser is cancelled.
 class PromptsMeanwhile : public platform::ScriptedPromptService {
   public:
     std::function<void()> meanwhile;
@@ -80,7 +82,8 @@ class PromptsMeanwhile : public platform::ScriptedPromptService {
         ScriptedPromptService::message(text, caption, icon, buttons);
         using B = platform::PromptButtons;
         using R = platform::PromptResult;
-        const bool yes = confirm && asked == 1;
+        // Later questions (a window's "really close?") are confirmed, so that every window ends.
+        const bool yes = asked == 1 ? confirm : true;
         switch (buttons) {
         case B::Ok:
             return R::Ok;
@@ -270,6 +273,12 @@ struct Opened {
 // (OK), the job prints once at the next look, and OK worked on the user's plate, not the job's.
 TEST_F(PlateTurnsTest, EveryWindowAndQuestionOfTheMenusAndToolbarsHoldsAJobBack) {
     const NoBrowser noBrowser;
+    // The system's print dialog asks the print system for its printers: a plain modal dialog stands in.
+    const std::function<bool(QPrinter&, QWidget*)> systemPrintDialog = ui::TPrintPanel::printDialog();
+    ui::TPrintPanel::printDialog() = [](QPrinter&, QWidget* parent) {
+        QDialog dialog(parent);
+        return dialog.exec() == QDialog::Accepted;
+    };
     auto own = std::make_unique<PromptsMeanwhile>();
     PromptsMeanwhile& questions = *own;
     std::unique_ptr<platform::PromptService> scripted = platform::setPromptService(std::move(own));
@@ -303,13 +312,23 @@ TEST_F(PlateTurnsTest, EveryWindowAndQuestionOfTheMenusAndToolbarsHoldsAJobBack)
             // A window: seen by a poll while it stands, then closed or confirmed; whatever it opens
             // after that is closed.
             bool first = true;
+            const auto closing = std::make_shared<QPointer<QWidget>>();
             QTimer poll;
             poll.setInterval(5);
             QObject::connect(&poll, &QTimer::timeout, [&] {
                 QWidget* modal = QApplication::activeModalWidget();
                 if (!modal) return;
+                if (qEnvironmentVariableIsSet("QV_PLATE_TABLE"))
+                    std::cerr << "  modal " << modal->metaObject()->className() << ' '
+                              << modal->objectName().toStdString() << std::endl;
+                if (modal == *closing) return;
                 if (first && !opened.modal && !opened.routeOwn) standing(false);
-                closeModal(modal, confirm && first);
+                // Closed from a timer of its own: an OK that opens the next window waits in it, and
+                // this poll must go on to close that one.
+                *closing = modal;
+                QTimer::singleShot(0, [closing, confirm = confirm && first] {
+                    if (QWidget* w = *closing) closeModal(w, confirm);
+                });
                 first = false;
             });
             poll.start();
@@ -335,6 +354,7 @@ TEST_F(PlateTurnsTest, EveryWindowAndQuestionOfTheMenusAndToolbarsHoldsAJobBack)
                 break;
             }
             if (confirm) ++windows;
+            if (qEnvironmentVariableIsSet("QV_PLATE_TABLE")) std::cerr << "held: " << name << std::endl;
             EXPECT_EQ(prints, before);
             EXPECT_TRUE(platesMine()) << "OK worked on the job's plate: " << CurrentJob->FileName.toStdString();
             for (QWidget* top : QApplication::topLevelWidgets())
@@ -346,6 +366,7 @@ TEST_F(PlateTurnsTest, EveryWindowAndQuestionOfTheMenusAndToolbarsHoldsAJobBack)
     }
     backToMine();
     platform::setPromptService(std::move(scripted));
+    ui::TPrintPanel::printDialog() = systemPrintDialog;
     // The menus hold many windows; the route's own items open theirs.
     EXPECT_GT(windows, 40);
     EXPECT_GE(routeWindows, 1);
@@ -385,13 +406,14 @@ TEST_F(PlateTurnsTest, TheQuestionsOfExitAndOpenAMenuAndAGestureHoldAJobBack) {
     backToMine();
 
     // File > Open on a changed plate: the question stands; "Cancel" keeps the plate, and the job prints.
+    const int saved = CurrentJob->Count();
     uitest::addDefaultRectangle(1000, 1000, 1500, 1500);
     questions.confirm = false;
     questions.asked = 0;
     questions.meanwhile = [this] { dropAndSeeItWait("the question of Open"); };
     window->OpenTBXItem->trigger();
     EXPECT_EQ(CurrentJob->FileName, mine);
-    EXPECT_EQ(CurrentJob->Count(), objects + 1);
+    EXPECT_EQ(CurrentJob->Count(), saved + 1);
     seeItPrintOnce("the question of Open closed");
     backToMine();
 
@@ -413,7 +435,7 @@ TEST_F(PlateTurnsTest, TheQuestionsOfExitAndOpenAMenuAndAGestureHoldAJobBack) {
     QTest::mouseMove(surface, to);
     QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, to);
     EXPECT_EQ(CurrentJob->FileName, mine);
-    EXPECT_EQ(CurrentJob->Count(), objects + 1) << "the rectangle was made on the user's plate";
+    EXPECT_EQ(CurrentJob->Count(), saved + 1) << "the rectangle was made on the user's plate";
     seeItPrintOnce("the mouse released");
     backToMine();
 
@@ -441,8 +463,6 @@ TEST_F(PlateTurnsTest, TheQuestionsOfExitAndOpenAMenuAndAGestureHoldAJobBack) {
 // run; each look tries it again and keeps its one line, and once it has printed the window takes
 // input again.
 TEST_F(PlateTurnsTest, AJobWaitingForRoomIsTriedAtEachLookAndNoWindowOpensInsideItsRun) {
-    const QString sink = testsupport::makeTempFolder(QStringLiteral("sink"));
-    platform::setRawSinkFolder(sink);
     bool full = true;
     int outputs = 0;
     bool openedInside = false;
@@ -473,6 +493,8 @@ TEST_F(PlateTurnsTest, AJobWaitingForRoomIsTriedAtEachLookAndNoWindowOpensInside
     const QStringList parts = GetLanguageText(labels::kTextAutoJobWaitsForRoom).split(QStringLiteral("%2"));
     ASSERT_EQ(parts.size(), 2);
     const QString roomLine = parts[0].arg(QStringLiteral("a.vpj"));
+    const QString sink = testsupport::makeTempFolder(QStringLiteral("sink"));
+    platform::setRawSinkFolder(sink);
     drop();
     look();
     EXPECT_EQ(outputs, 1);

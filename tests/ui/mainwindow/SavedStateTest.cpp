@@ -9,7 +9,10 @@
 #include <QTableView>
 #include <QTemporaryFile>
 #include <QtTest/QTest>
+#include <array>
+#include <cstring>
 #include <functional>
+#include <tuple>
 
 #include "language/LanguageText.h"
 #include "model/Globals.h"
@@ -111,32 +114,44 @@ class SavedStateTest : public uitest::ProgramWindowFixture {
         return !kept.path.isEmpty();
     }
 
-    // Whether a save now would write the bytes the file holds, the picture aside (a save draws it
-    // anew). It writes into a file of its own, so the plate counts as saved afterwards.
+    // Whether a save now would write the bytes the file holds, the picture (a save draws it anew)
+    // and the print arrangement (the plate count, columns and rows an output copies in) aside. It
+    // writes into a file of its own, so the plate counts as saved afterwards.
     bool saveWritesWhatTheFileHolds() {
         QFile file(CurrentJob->FileName);
         if (!file.open(QIODevice::ReadOnly)) return false;
         QByteArray held = file.readAll();
+        // After the magic and the version tag (a short string of 256 bytes): the picture's pixels,
+        // then four sizes of the material and the arrangement.
+        const qsizetype picture = 4 + 256;
+        const qsizetype pixels = qsizetype(model::kPreviewSize) * model::kPreviewSize * 4;
+        const qsizetype arrangement = picture + pixels + 16;
+        if (held.size() < arrangement + 12) return false;
+        const auto storedInt = [&held](qsizetype at) {
+            int32_t v = 0;
+            std::memcpy(&v, held.constData() + at, sizeof v);
+            return v;
+        };
+        const std::array<int32_t, 3> kept{CurrentJob->PlateCount, CurrentJob->Columns, CurrentJob->Rows};
+        CurrentJob->PlateCount = storedInt(arrangement);
+        CurrentJob->Columns = storedInt(arrangement + 4);
+        CurrentJob->Rows = storedInt(arrangement + 8);
         QTemporaryFile now;
-        if (!now.open() || !CurrentJob->SaveJob(now.handle())) return false;
+        const bool written = now.open() && CurrentJob->SaveJob(now.handle());
+        std::tie(CurrentJob->PlateCount, CurrentJob->Columns, CurrentJob->Rows) =
+            std::tie(kept[0], kept[1], kept[2]);
+        if (!written) return false;
         QFile again(now.fileName());
         if (!again.open(QIODevice::ReadOnly)) return false;
-        QByteArray written = again.readAll();
-        // After the magic and the version tag: the picture's pixels.
-        const auto withoutPicture = [](QByteArray& bytes) {
-            if (bytes.size() < 5) return;
-            const qsizetype start = 5 + uint8_t(bytes[4]);
-            const qsizetype size = qsizetype(model::kPreviewSize) * model::kPreviewSize * 4;
-            if (bytes.size() >= start + size) bytes.replace(start, size, QByteArray(size, '\0'));
-        };
-        withoutPicture(held);
-        withoutPicture(written);
-        return held == written;
+        QByteArray bytes = again.readAll();
+        for (QByteArray* b : {&held, &bytes})
+            if (b->size() >= picture + pixels) b->replace(picture, pixels, QByteArray(pixels, '\0'));
+        return held == bytes;
     }
     QAction* materialLayout() const { return window->findChild<QAction*>(QStringLiteral("EditMaterialLayoutItem")); }
-    void materialLayoutOk(const QString& width) {
-        answer<ui::TPrinterLayoutDef>([this] { materialLayout()->trigger(); }, [width](ui::TPrinterLayoutDef* d) {
-            if (!width.isEmpty()) d->MaterialWidthEdit->setText(width);
+    void materialLayoutOk(const QString& margin) {
+        answer<ui::TPrinterLayoutDef>([this] { materialLayout()->trigger(); }, [margin](ui::TPrinterLayoutDef* d) {
+            if (!margin.isEmpty()) d->BorderLeftEdit->setText(margin);
             d->OkButton->click();
         });
     }
@@ -194,7 +209,7 @@ TEST_F(SavedStateTest, AMoveByTheKeysIsAChangeAndALookIsNone) {
              ASSERT_TRUE(m->setData(m->index(0, 0), QStringLiteral("typed"), Qt::EditRole));
          }},
         {"the scale wizard", true, [this] { scaleWizard(true); }},
-        {"the material layout's OK with a new width", true, [this] { materialLayoutOk(QStringLiteral("150")); }},
+        {"the material layout's OK with a new left margin", true, [this] { materialLayoutOk(QStringLiteral("7")); }},
         {"the grid's OK with a new step", true, [this] { gridOk(QStringLiteral("10")); }},
         {"the zero point moved", true, [] { ProgramOptions->XOrigin += 500; }},
         {"another measure system", true, [] { ProgramOptions->MSystem = ProgramOptions->MSystem == 3 ? 1 : 3; }},
@@ -235,8 +250,9 @@ TEST_F(SavedStateTest, AMoveByTheKeysIsAChangeAndALookIsNone) {
         EXPECT_EQ(exitAsks(), c.changes);
         EXPECT_EQ(openAsks(), c.changes);
         // The one statement the check makes: saved exactly when a save would write what the file holds.
+        // A new plate has no file yet: it counts as saved by its own rule.
         const bool saved = CurrentJob->Saved();
-        EXPECT_EQ(saved, saveWritesWhatTheFileHolds());
+        if (QFile::exists(CurrentJob->FileName)) EXPECT_EQ(saved, saveWritesWhatTheFileHolds());
         EXPECT_EQ(saved, !c.changes);
         if (c.changes) {
             // Saved again, it is no change any more.

@@ -14,6 +14,7 @@
 #include "core/CodePage.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
+#include "model/PlateHold.h"
 #include "model/MarkObj.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
@@ -288,6 +289,44 @@ TEST_F(JobTransferTest, AnUnsavedPlateIsSavedAsideBeforeTheLayoutReplacesIt) {
     EXPECT_EQ(CurrentJob->Count(), 2);
     texttable::takeOverReadTable(texttable::ReadTableTakeOver::Always);
     EXPECT_EQ(TextList->cell(1, 1), QStringLiteral("user data"));
+}
+
+// While the user has the plate, the window's look leaves the transfer file where it lies and says
+// once that it waits; the first look after runs it.
+TEST_F(JobTransferTest, TheTransferWaitsWhileTheUserHasThePlate) {
+    TOptionPaths paths;
+    paths.ProgramFolder = folder.path();
+    paths.UserDataRoot = folder.filePath(QStringLiteral("user"));
+    paths.DocumentsFolder = folder.filePath(QStringLiteral("documents"));
+    settings::createProgramOptions(paths);
+    struct Options {
+        ~Options() { settings::destroyProgramOptions(); }
+    } options;
+    ProgramOptions->DirText = folder.path();
+    ProgramOptions->DirJobs = folder.filePath(QStringLiteral("jobs"));
+    QDir().mkpath(ProgramOptions->DirJobs);
+    int printed = 0;
+    ui::setJobTransferOutput([&](const QString&) { ++printed; });
+    const QString path = transferFile({});
+    TCMDLineImportDialog window;
+    window.show();
+    const QString waits = GetLanguageText(56945).arg(QStringLiteral("laserinfo.txt"));
+    {
+        bool userHas = true;
+        model::setUserAtPlateSource([&userHas] { return userHas; });
+        for (int look = 0; look < 2; ++look)
+            window.AutoImportTimerTimer();
+        EXPECT_EQ(printed, 0);
+        EXPECT_TRUE(QFile::exists(path));
+        EXPECT_EQ(window.StatusMemo->toPlainText().count(waits), 1);
+        userHas = false;
+        window.AutoImportTimerTimer();
+        model::setUserAtPlateSource(nullptr);
+    }
+    EXPECT_EQ(printed, 1);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(window.StatusMemo->toPlainText().contains(waits));
+    window.CancelButton->click();
 }
 
 } // namespace

@@ -38,7 +38,9 @@ class TextTablePanelTest : public ::testing::Test {
         model::createModelGlobals();
         texttable::createTextTableGlobals();
         render::createEngineState();
-        previous_ = platform::setPromptService(std::make_unique<platform::ScriptedPromptService>());
+        auto scripted = std::make_unique<platform::ScriptedPromptService>();
+        scripted_ = scripted.get();
+        previous_ = platform::setPromptService(std::move(scripted));
         TextList->setSize(4, 7);
         for (int32_t r = 1; r < 7; ++r)
             for (int32_t c = 1; c < 4; ++c)
@@ -53,8 +55,9 @@ class TextTablePanelTest : public ::testing::Test {
         model::destroyModelGlobals();
     }
     platform::ScriptedPromptService& prompts() {
-        return static_cast<platform::ScriptedPromptService&>(platform::prompts());
+        return *scripted_;
     }
+    platform::ScriptedPromptService* scripted_ = nullptr; // the service the test installed
     void setCurrent(int32_t column, int32_t row) {
         TextList->setCurrentCell(column, row);
         panel->syncCurrentToView();
