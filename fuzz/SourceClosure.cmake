@@ -4,7 +4,9 @@
 # left out, so that the sanitizer build compiles less than half of the program.
 # Sources whose symbols no include leads to are named in QV_FUZZ_EXTRA_SOURCES.
 # (Members defined away from their header's source: the renderer, the plate
-# file, the split option and mark-object sources, the machine writers.)
+# file and the job's saved state, the split option and mark-object sources, the
+# machine writers.) The normal build links the targets against this closure
+# (qv_fuzz_closure_library below), so a source missing here fails it.
 set(QV_FUZZ_EXTRA_SOURCES
     src/import/WmfImport.cpp
     src/machine/lasers/BitmapRaster.cpp
@@ -19,6 +21,7 @@ set(QV_FUZZ_EXTRA_SOURCES
     src/model/MarkObjProperties.cpp
     src/model/MatrixPageParts.cpp
     src/model/files/PlateFile.cpp
+    src/model/files/SavedState.cpp
     src/model/TextAlignment.cpp
     src/render/steps/BarcodeAndFillSteps.cpp
     src/render/steps/BarcodeCheckDigits.cpp
@@ -95,4 +98,31 @@ function(qv_fuzz_library_sources sources)
         endif()
     endforeach()
     set(${sources} ${kept} PARENT_SCOPE)
+endfunction()
+
+# The normal build's check of the closure: a static library of the closure's
+# own objects, taken from quorvel_lib (compiled once, no sanitizers), with the
+# meta-object code of the closure's classes alone. The fuzz targets linked
+# against it (tests/fuzz: the prefix runner) link exactly when the fuzz build
+# links, so a member moved into a source the closure does not reach fails the
+# normal build and its CI, not the next fuzz build.
+function(qv_fuzz_closure_library name all_sources)
+    set(closure ${${all_sources}})
+    qv_fuzz_library_sources(closure)
+    set(objects)
+    set(headers)
+    foreach(source ${closure})
+        file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
+        if(source MATCHES "\\.cpp$")
+            list(APPEND objects
+                 ${CMAKE_BINARY_DIR}/CMakeFiles/quorvel_lib.dir/${relative}${CMAKE_CXX_OUTPUT_EXTENSION})
+        else()
+            list(APPEND headers ${source})
+        endif()
+    endforeach()
+    set_source_files_properties(${objects} PROPERTIES EXTERNAL_OBJECT ON GENERATED ON)
+    add_library(${name} STATIC ${objects} ${headers})
+    add_dependencies(${name} quorvel_lib)
+    set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX AUTOMOC ON)
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
 endfunction()

@@ -15,7 +15,7 @@
 #include "model/MatrixObj.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
-#include "platform/PictureFormats.h"
+#include "platform/ByProductFiles.h"
 #include "platform/PromptService.h"
 
 namespace labels {
@@ -371,5 +371,5 @@ void TMarkerConvert::writeLabel(QByteArray& out, int32_t n) {
 
 void TMarkerConvert::saveBitmap(const QImage& image, const char* name) const {
     if (bitmapFolder.isEmpty() || image.isNull()) return;
-    platform::writePictureFile(QDir(bitmapFolder).filePath(QLatin1String(name)), image, "BMP");
+    platform::writeByProductPicture(QDir(bitmapFolder).filePath(QLatin1String(name)), image, "BMP");
 }

@@ -5,13 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
-#include <QTemporaryFile>
-#include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 #include "core/Rounding.h"
 #include "devices/Globals.h"
+#include "devices/PCXImage.h"
 #include "devices/Spooler.h"
 #include "language/LanguageText.h"
 #include "model/Globals.h"
@@ -19,39 +17,19 @@
 #include "model/QVJob.h"
 #include "model/QVObject.h"
 #include "model/ScreenFactors.h"
+#include "platform/ByProductFiles.h"
 #include "platform/Folders.h"
 #include "platform/PrinterObject.h"
 #include "platform/PromptService.h"
-#include "texttable/MatrixPreview.h"
-#include "devices/PCXImage.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
+#include "texttable/MatrixPreview.h"
 
 namespace labels {
 
 namespace {
 
 ValentinHooks gHooks;
-
-// Replaces the file by writing beside it and renaming it into place, so a
-// reader never sees half a file and a link planted under the name is
-// replaced, not followed. Not synced: these are by-products nobody reads
-// back. The old name goes first, as ext4 flushes a file renamed over
-// another, which would cost milliseconds a page.
-bool replaceFile(const QString& folder, const QString& name, const QByteArray& bytes) {
-    QTemporaryFile file(folder + u'/' + name + QStringLiteral(".XXXXXX"));
-    file.setAutoRemove(false);
-    if (!file.open()) return false;
-    const bool written = file.write(bytes) == bytes.size();
-    file.close();
-    const QByteArray target = QFile::encodeName(folder + u'/' + name);
-    ::unlink(target.constData());
-    if (!written || std::rename(QFile::encodeName(file.fileName()).constData(), target.constData()) != 0) {
-        QFile::remove(file.fileName());
-        return false;
-    }
-    return true;
-}
 
 QString programFolder() {
     const QString folder = ProgramOptions ? ProgramOptions->ProgramFolder() : QString();
@@ -229,7 +207,7 @@ QString TValentinConvert::BuildImageJob() {
         renderPage(lastPosition);
         if (WorkBitmap.isNull()) return TPCXImage().SaveMonochromeToStream(stream); // the encoder's reason
         const QByteArray bmp = labels::bmpBytes(WorkBitmap);
-        labels::replaceFile(labels::programFolder(), QStringLiteral("valentin.bmp"), bmp);
+        platform::writeByProduct(labels::programFolder() + QStringLiteral("/valentin.bmp"), bmp);
         TPCXImage pcx;
         pcx.Assign(WorkBitmap);
         // Only this page's image: the stream is emptied before it is written.
@@ -237,8 +215,8 @@ QString TValentinConvert::BuildImageJob() {
         stream.seek(0);
         if (QString error = pcx.SaveMonochromeToStream(stream); !error.isEmpty()) return error;
         // A failed diagnostic copy does not stop the job.
-        labels::replaceFile(diagnostics, QStringLiteral("testpcx.pcx"), pcxBytes);
-        labels::replaceFile(diagnostics, QStringLiteral("testpcx.bmp"), bmp);
+        platform::writeByProduct(diagnostics + QStringLiteral("/testpcx.pcx"), pcxBytes);
+        platform::writeByProduct(diagnostics + QStringLiteral("/testpcx.bmp"), bmp);
         Spooler->AddString(labels::kImageHeader);
         Spooler->AddString(pcxBytes);
         if (hooks.progressPosition) hooks.progressPosition(page);
@@ -256,8 +234,8 @@ bool TValentinConvert::PrintImageJob() {
         return false;
     }
     const QByteArray job = Spooler->Bytes();
-    labels::replaceFile(labels::programFolder(), QStringLiteral("valentin.txt"), job);
-    labels::replaceFile(labels::diagnosticFolder(), QStringLiteral("valentin.txt"), job);
+    platform::writeByProduct(labels::programFolder() + QStringLiteral("/valentin.txt"), job);
+    platform::writeByProduct(labels::diagnosticFolder() + QStringLiteral("/valentin.txt"), job);
     return Spooler->PrintRaw();
 }
 

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <future>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -26,6 +27,11 @@ void copyReplacing(const QString& source, const QString& target) {
 }
 
 // The templates' copies of the first start, made beside the window's building.
+std::optional<platform::FileWriteResult>& settingsCopyFailure() {
+    static std::optional<platform::FileWriteResult> failure;
+    return failure;
+}
+
 std::future<void>& templateCopies() {
     static std::future<void> copies; // its end waits for the copies at the program's end
     return copies;
@@ -49,14 +55,37 @@ QString GetDocumentsFolder() {
 
 namespace settings {
 
-void copyWhenMissing(const QString& fromFolder, const QString& name, const QString& toFolder) {
+platform::FileWriteResult copyWhenMissing(const QString& fromFolder, const QString& name,
+                                          const QString& toFolder) {
     const QString target = platform::findFileNoCase(toFolder, name);
-    if (QFileInfo::exists(target)) return;
+    const QFileInfo there(target);
+    // A link counts by what it leads to: one to a file, a FIFO or a folder is kept as it is.
+    if (there.exists()) return {};
     const QString source = platform::findFileNoCase(fromFolder, name);
-    if (!QFileInfo(source).isFile()) return;
-    if (platform::copyNamedFile(source, target, platform::limits::kPlateFile, platform::Naming::NewOnly))
+    const std::optional<QByteArray> bytes =
+        QFileInfo(source).isFile() ? platform::readNamedFile(source, platform::limits::kPlateFile)
+                                   : std::nullopt;
+    if (!bytes) return {};
+    // A link to nothing yet (as a dotfile manager leaves it) is written through, where it leads;
+    // a plain name is claimed new, so that a copy made meanwhile is never replaced.
+    const platform::FileWriteResult written = platform::writeFileDurably(
+        target, *bytes, there.isSymLink() ? platform::Naming::Replace : platform::Naming::NewOnly);
+    if (written)
         QFile::setPermissions(target,
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    return written;
+}
+
+void copySettingsWhenMissing(const QString& fromFolder, const QString& toFolder, const QStringList& names) {
+    settingsCopyFailure().reset();
+    for (const QString& name : names)
+        if (const platform::FileWriteResult copied = copyWhenMissing(fromFolder, name, toFolder);
+            !copied && !settingsCopyFailure())
+            settingsCopyFailure() = copied;
+}
+
+const std::optional<platform::FileWriteResult>& firstStartCopyFailure() {
+    return settingsCopyFailure();
 }
 
 } // namespace settings

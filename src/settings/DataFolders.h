@@ -1,7 +1,11 @@
 #pragma once
 // The per-user folders and the reset to factory defaults.
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <optional>
+
+#include "platform/DurableFiles.h"
 
 class TProgramOption;
 namespace core {
@@ -16,8 +20,18 @@ QString GetDocumentsFolder();
 namespace settings {
 
 // The user's copy of a factory file is made from the one in fromFolder when
-// toFolder has none; an existing copy is never replaced, a failed copy is silent.
-void copyWhenMissing(const QString& fromFolder, const QString& name, const QString& toFolder);
+// toFolder has none; an existing copy is never replaced. A link to nothing yet
+// under the name is written through, as every later save writes. How the
+// write ended (success when nothing was to be copied).
+platform::FileWriteResult copyWhenMissing(const QString& fromFolder, const QString& name,
+                                          const QString& toFolder);
+
+// The settings files' copies (the main INI, "machines.ini") as copyWhenMissing makes them. The
+// first that could not be written is kept, with why, until the next call.
+void copySettingsWhenMissing(const QString& fromFolder, const QString& toFolder, const QStringList& names);
+// The settings file the last start could not copy from the factory's (its path and why); nothing
+// when every copy was written or none was needed.
+const std::optional<platform::FileWriteResult>& firstStartCopyFailure();
 
 // The first start copies the project and table templates into the documents
 // folder while the program goes on; this returns when they are in place.

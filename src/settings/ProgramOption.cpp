@@ -60,8 +60,8 @@ TProgramOption::TProgramOption(const TOptionPaths& paths) : paths_(paths) {
     // Temporary pictures stay in the program's own folder, readable by the user alone.
     tempDefault_ = userDataFolder_ + QStringLiteral("/Temp");
     QDir().mkpath(userDataFolder_);
-    settings::copyWhenMissing(paths_.ProgramFolder, MainIniName, userDataFolder_);
-    settings::copyWhenMissing(paths_.ProgramFolder, QStringLiteral("machines.ini"), userDataFolder_);
+    settings::copySettingsWhenMissing(paths_.ProgramFolder, userDataFolder_,
+                                      {MainIniName, QStringLiteral("machines.ini")});
     if (!QFileInfo::exists(tempDefault_) && QDir().mkpath(tempDefault_))
         QFile::setPermissions(tempDefault_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     DirTemp = tempDefault_;

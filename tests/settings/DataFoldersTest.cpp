@@ -1,7 +1,12 @@
 #include "settings/DataFolders.h"
 
+#include <cerrno>
+#include <functional>
+#include <sys/stat.h>
+
 #include "settings/SettingsFixture.h"
 #include "settings/SettingsTexts.h"
+#include "support/HangGuard.h"
 
 using namespace settingstest;
 
@@ -122,6 +127,95 @@ TEST_F(DataFoldersTest, WithoutAUserDataRootTheProgramFolderStandsIn) {
     EXPECT_EQ(o->DirJobs, documents() + QStringLiteral("/JOBS"));
     EXPECT_EQ(core::IniFile(program() + QStringLiteral("/QUORVEL.INI")).readString("PROGRAM", "FINI.OBJ"),
               "1");
+}
+
+// What the settings' name is at the first start. A link counts by what it leads to: the factory
+// settings are written where nothing is, through a link to nothing yet too, as every later save
+// writes; what lies there is read and kept; what cannot be written is named with why.
+TEST_F(DataFoldersTest, TheFirstStartTakesTheSettingsNameAsItFindsIt) {
+    const QByteArray own = "[PROGRAM]\r\nFINI.OBJ=0\r\nWHTRAB.OBJ=0\r\nNEWDLG=0\r\nLANGUAGE=1\r\n";
+    enum class End { Started, NotRead, NotWritten };
+    struct Case {
+        const char* what;
+        std::function<void(const QString& ini, const QString& dotfiles)> plant;
+        End end;
+        const char* newDialog; // NEWDLG afterwards: the factory's "1" or the user's own "0"
+    };
+    const auto link = [](const QString& ini, const QString& to) {
+        QDir().mkpath(QFileInfo(ini).path());
+        ASSERT_TRUE(QFile::link(to, ini));
+    };
+    const Case cases[] = {
+        {"nothing", [](const QString&, const QString&) {}, End::Started, "1"},
+        {"a file", [&](const QString& ini, const QString&) { writeFile(ini, own); }, End::Started, "0"},
+        {"a link to a file",
+         [&](const QString& ini, const QString& dotfiles) {
+             writeFile(dotfiles + QStringLiteral("/QUORVEL.INI"), own);
+             link(ini, dotfiles + QStringLiteral("/QUORVEL.INI"));
+         },
+         End::Started, "0"},
+        {"a link to nothing yet",
+         [&](const QString& ini, const QString& dotfiles) {
+             link(ini, dotfiles + QStringLiteral("/QUORVEL.INI"));
+         },
+         End::Started, "1"},
+        {"a link to a FIFO",
+         [&](const QString& ini, const QString& dotfiles) {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(dotfiles + QStringLiteral("/QUORVEL.INI")).constData(), 0644),
+                       0);
+             link(ini, dotfiles + QStringLiteral("/QUORVEL.INI"));
+         },
+         End::NotRead, nullptr},
+        {"a link to a folder",
+         [&](const QString& ini, const QString& dotfiles) {
+             ASSERT_TRUE(QDir().mkpath(dotfiles + QStringLiteral("/QUORVEL.INI")));
+             link(ini, dotfiles + QStringLiteral("/QUORVEL.INI"));
+         },
+         End::NotRead, nullptr},
+        {"a link into a folder that is not there",
+         [&](const QString& ini, const QString& dotfiles) {
+             link(ini, dotfiles + QStringLiteral("/gone/QUORVEL.INI"));
+         },
+         End::NotWritten, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(userFolder()).removeRecursively();
+        const QString dotfiles = base_ + QStringLiteral("/dotfiles");
+        QDir(dotfiles).removeRecursively();
+        QDir().mkpath(dotfiles);
+        c.plant(mainIniPath(), dotfiles);
+        const bool wasLink = QFileInfo(mainIniPath()).isSymLink();
+        std::unique_ptr<TProgramOption> o;
+        {
+            const testsupport::HangGuard watchdog(c.what);
+            o = loadOptions();
+        }
+        EXPECT_EQ(QFileInfo(mainIniPath()).isSymLink(), wasLink) << "a link stays a link";
+        switch (c.end) {
+        case End::Started:
+            EXPECT_FALSE(settings::firstStartCopyFailure());
+            EXPECT_EQ(o->DirProgram, program());
+            EXPECT_TRUE(QFileInfo(mainIniPath()).isFile());
+            EXPECT_EQ(mainIni().readString("PROGRAM", "FINI.OBJ"), "1");
+            EXPECT_EQ(mainIni().readString("PROGRAM", "NEWDLG"), QLatin1String(c.newDialog));
+            break;
+        case End::NotRead:
+            // Nothing to copy over: the start ends on the file that was not read.
+            EXPECT_FALSE(settings::firstStartCopyFailure());
+            EXPECT_TRUE(o->DirProgram.isEmpty());
+            EXPECT_TRUE(QFileInfo::exists(mainIniPath()) && !QFileInfo(mainIniPath()).isFile());
+            break;
+        case End::NotWritten:
+            ASSERT_TRUE(settings::firstStartCopyFailure());
+            EXPECT_EQ(settings::firstStartCopyFailure()->path, mainIniPath());
+            EXPECT_EQ(settings::firstStartCopyFailure()->error, ENOENT);
+            EXPECT_TRUE(o->DirProgram.isEmpty());
+            break;
+        }
+        o.reset();
+        settings::waitForFactoryCopies();
+    }
 }
 
 class FactoryResetTest : public DataFoldersTest {

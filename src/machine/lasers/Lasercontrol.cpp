@@ -15,9 +15,9 @@
 #include "language/SystemErrorText.h"
 #include "machine/CommandWriter.h"
 #include "machine/lasers/LaserSpooler.h"
+#include "platform/ByProductFiles.h"
 #include "platform/DurableFiles.h"
 #include "platform/NamedFiles.h"
-#include "platform/PictureFormats.h"
 
 namespace machine {
 
@@ -214,7 +214,7 @@ bool TLasercontrol::GenerateLaserRaster(const LaserRasterSetup& s, const LaserBa
 
     // The protocol and the band picture are looks at the job for its maker, never read back: a
     // failure to write them leaves the job as it is.
-    std::optional<platform::DurableFile> protocol;
+    std::optional<platform::ByProductFile> protocol;
     QByteArray hpgl;
     if (!protocolFile.isEmpty()) {
         QDir().mkpath(QFileInfo(protocolFile).absolutePath());
@@ -307,7 +307,7 @@ bool TLasercontrol::GenerateLaserRaster(const LaserRasterSetup& s, const LaserBa
         protocol->write(hpgl);
         protocol->finish();
     }
-    if (!bandImageFile.isEmpty()) platform::writePictureFile(bandImageFile, band, "BMP");
+    if (!bandImageFile.isEmpty()) platform::writeByProductPicture(bandImageFile, band, "BMP");
     return !failed_;
 }
 

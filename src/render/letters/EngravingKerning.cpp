@@ -4,7 +4,7 @@
 
 #include "core/CodePage.h"
 #include "core/Rounding.h"
-#include "platform/DurableFiles.h"
+#include "platform/ByProductFiles.h"
 #include "platform/Folders.h"
 #include "platform/NamedFiles.h"
 #include "render/letters/EngravingFontServices.h"
@@ -164,7 +164,7 @@ void appendKerningDump(int32_t groupIndex, const std::vector<int32_t>& table, in
     QByteArray bytes;
     for (const QString& l : lines)
         bytes += l.toLocal8Bit() + '\n';
-    platform::writeFileDurably(path, bytes);
+    platform::writeByProduct(path, bytes);
 }
 
 } // namespace render

@@ -3,8 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <optional>
-#include <sys/stat.h>
 
 #include "core/Real48.h"
 #include "core/Rounding.h"
@@ -16,7 +14,6 @@
 #include "model/QVObject.h"
 #include "model/VersionTags.h"
 #include "model/files/PlateNames.h"
-#include "platform/FolderFiles.h"
 #include "platform/Folders.h"
 #include "platform/PromptService.h"
 #include "printing/JobPrinter.h"
@@ -52,7 +49,7 @@ enum : uint32_t {
     kTextBarcodeNotice = 2167,
     kTextOldPlateFilter = 51141, // the plate file's name before " V 1.86"
     kTextReplaceOtherCase = 56692,
-    kTextNotSavedInFiling = 56697,
+    kTextNotSavedInProduction = 57080,
 };
 
 // The plate file's two layouts, chosen by their index.
@@ -200,23 +197,21 @@ void FileCommands::New() {
 
 namespace {
 
-// The watched folder's "Printed" or "Error" that holds path, or nothing.
-QString filingFolderOf(const QString& path) {
-    const QString folder = QFileInfo(platform::nativePath(path)).absolutePath();
-    if (options().DirAutoJob.isEmpty()) return QString();
-    const QString watched =
-        QDir::cleanPath(QFileInfo(platform::nativePath(options().DirAutoJob)).absoluteFilePath());
-    for (const char* name : {labels::AutoJobFolder::kPrinted, labels::AutoJobFolder::kError})
-        if (QDir::cleanPath(folder) == watched + u'/' + QLatin1String(name)) return folder;
+// The watched folder, its "Printed" or its "Error" when one of them holds path, else nothing:
+// they hold what the production files there, never a user's save.
+QString productionFolderOf(const QString& path) {
+    if (options().DirAutoJob.isEmpty() || path.isEmpty()) return QString();
+    const QFileInfo folder(QFileInfo(platform::nativePath(path)).absolutePath());
+    const QString watched = QFileInfo(platform::nativePath(options().DirAutoJob)).absoluteFilePath();
+    for (const QString& f : {watched, watched + u'/' + QLatin1String(labels::AutoJobFolder::kPrinted),
+                             watched + u'/' + QLatin1String(labels::AutoJobFolder::kError)}) {
+        const QFileInfo production(f);
+        if (QDir::cleanPath(folder.absoluteFilePath()) == QDir::cleanPath(f) ||
+            (!folder.canonicalFilePath().isEmpty() &&
+             folder.canonicalFilePath() == production.canonicalFilePath()))
+            return QDir::cleanPath(f);
+    }
     return QString();
-}
-
-// A filing folder is never followed, and nothing there is replaced but the plate's own file.
-bool mayWriteInFilingFolder(const QString& folder, const QString& file) {
-    const std::optional<struct stat> dir = platform::statNoFollow(QFile::encodeName(folder));
-    if (!dir || !S_ISDIR(dir->st_mode)) return false;
-    const std::optional<struct stat> held = platform::statNoFollow(QFile::encodeName(file));
-    return !held || S_ISREG(held->st_mode);
 }
 
 } // namespace
@@ -229,18 +224,13 @@ void FileCommands::keepUnlessWritten(bool written, const PlateBefore& before) {
 
 bool FileCommands::writePlate(bool withBackup, bool* plateWritten) {
     if (plateWritten) *plateWritten = false;
-    const QString filing = filingFolderOf(CurrentJob->FileName);
-    if (!filing.isEmpty()) {
-        // A plate an archived job run named after its archive: its own file there, and no backup beside it.
-        const QString file = platform::nativePath(CurrentJob->FileName);
-        if (!mayWriteInFilingFolder(filing, file)) {
-            platform::prompts().message(
-                GetLanguageText(kTextNotSavedInFiling)
-                    .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(filing)),
-                GetLanguageText(kTextCaption), platform::PromptIcon::Error, platform::PromptButtons::Ok);
-            return false;
-        }
-        withBackup = false;
+    if (const QString production = productionFolderOf(CurrentJob->FileName); !production.isEmpty()) {
+        platform::prompts().message(GetLanguageText(kTextNotSavedInProduction)
+                                        .arg(QDir::toNativeSeparators(production),
+                                             QDir::toNativeSeparators(options().DirJobs)),
+                                    GetLanguageText(kTextCaption), platform::PromptIcon::Error,
+                                    platform::PromptButtons::Ok);
+        return false;
     }
     host_.showWholePlate();
     host_.setWaitCursor(true);
@@ -262,8 +252,10 @@ bool FileCommands::saveNamed() {
         host_.showWholePlate();
         return CurrentJob->SaveLayout();
     }
-    // Any other name (a backup, a foreign file) gets a plate name first.
-    if (!isPlateName(CurrentJob->FileName)) return SaveAsPlate();
+    // Any other name (a backup, a foreign file, a plate a job run named after its archive) gets a
+    // plate name first.
+    if (!isPlateName(CurrentJob->FileName) || !productionFolderOf(CurrentJob->FileName).isEmpty())
+        return SaveAsPlate();
     return writePlate(true);
 }
 
@@ -298,6 +290,9 @@ bool FileCommands::SaveAsPlate() {
         QString proposed = isUntitled(*CurrentJob) ? QDir(options().DirJobs).filePath(untitledJobName())
                                                    : CurrentJob->FileName;
         if (!isPlateName(CurrentJob->FileName)) proposed.clear();
+        // Proposed under its own file name in the plate folder.
+        if (!productionFolderOf(proposed).isEmpty())
+            proposed = QDir(options().DirJobs).filePath(QFileInfo(proposed).fileName());
         const platform::FileAnswer answer =
             choose(platform::FileChoice::Save, startFolder(options().DirJobs, true), plateSaveFilter(), proposed,
                    QStringLiteral("bxf"), options().SaveAs186 ? 1 : 0);

@@ -25,6 +25,7 @@
 #include "production/HelpDocCenter.h"
 #include "devices/Spooler.h"
 #include "production/StartBMPDlg.h"
+#include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
 #include "language/MessageTexts.h"
 #include "language/NamedFileText.h"
@@ -190,10 +191,15 @@ QString programFolderOption() {
 }
 
 constexpr uint32_t kTextSettingsFileNotRead = 56629;
+constexpr uint32_t kTextSettingsFileNotWritten = 57081;
 
-// The start-up failure, led by the settings file that lies there but was not read (a FIFO, no
-// access): the empty folder setting is only what followed from it.
+// The start-up failure, led by the settings file that the first start could not write (a link into
+// a folder that is not there) or that lies there but was not read (a FIFO, no access): the empty
+// folder setting is only what followed from it.
 QString startFailureText() {
+    if (const auto& failed = settings::firstStartCopyFailure())
+        return GetLanguageText(kTextSettingsFileNotWritten).arg(failed->path) + u'\n' +
+               language::fileWriteReason(*failed) + u'\n' + GetLanguageText(251);
     for (const QString& path : {ProgramOptions->MainIniPath(), ProgramOptions->MachinesIniPath()}) {
         platform::NamedFileError why;
         if (path.isEmpty() || platform::readNamedFile(path, platform::limits::kIni, &why)) continue;
@@ -841,10 +847,13 @@ void TForm1::CondensingTBXItemClick() {
 
 void TForm1::KerningTBXItemClick() {
     ui::Kerning(*this);
+    // A click toggles the button: it shows the option again, which the command keeps.
+    ui::callHook(ui::mainWindowHooks().showKerningOption);
 }
 
 void TForm1::UndoKerningTBXItemClick() {
     ui::UndoKerning(*this);
+    ui::callHook(ui::mainWindowHooks().showKerningOption);
 }
 
 void TForm1::HatchTBXItemClick() {

@@ -302,10 +302,10 @@ void connectMainWindowHooks() {
     };
     hooks.showKerningOption = [] {
         if (!Form1 || !ProgramOptions) return;
-        for (QAction* a : {Form1->KerningTBXItem, Form1->UndoKerningTBXItem})
-            a->setCheckable(true);
+        // "Kerning" shows the option; "Kerning off" is a command like the others beside it,
+        // never left drawn pressed.
+        Form1->KerningTBXItem->setCheckable(true);
         Form1->KerningTBXItem->setChecked(ProgramOptions->Kerning);
-        Form1->UndoKerningTBXItem->setChecked(!ProgramOptions->Kerning);
     };
     hooks.showDrillValues = [] {
         if (!Form1 || !ProgramOptions || !CurrentJob) return;

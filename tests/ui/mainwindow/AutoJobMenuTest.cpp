@@ -234,8 +234,9 @@ TEST_F(AutoJobMenuTest, OpenInQuorvelShowsThePrintedJobAsFileOpenShowsIt) {
     ASSERT_TRUE(QDir().mkpath(archive));
     const QString printed = archive + QStringLiteral("/05-03-2026 14-07 plate.bxf");
     uitest::addDefaultRectangle(2000, 2000, 6000, 4000);
-    prompts->answerFile(printed);
-    window->SaveAsJob->trigger();
+    // Written as a job run files it (a user's save never writes into "Printed").
+    CurrentJob->FileName = printed;
+    ASSERT_TRUE(CurrentJob->SaveJob());
     ASSERT_TRUE(QFile::exists(printed));
     // Back to an untitled plate, drawn as such.
     const ui::StartPageRunner previous =

@@ -882,10 +882,6 @@ TEST_F(FileCommandsTest, CreateOrderNamesTheJobsNewFileInTheInfoBar) {
     EXPECT_EQ(window->FileNameLabel->text(), QStringLiteral("Auftrag.bxf"));
 }
 
-// After an archived job run the plate is the archive's copy in "Printed": the
-// information bar and the title name that file, and Save writes it there by the
-// folder's rules: its own file only, no backup beside it, nothing through a link
-// and nothing over a name that holds anything but a file.
 // A job whose layout did not load leaves an empty plate without a file: the window names it
 // as a new plate, never after the archive of the run before.
 TEST_F(FileCommandsTest, AnEmptiedPlateAfterAJobRunIsShownUntitled) {
@@ -899,59 +895,63 @@ TEST_F(FileCommandsTest, AnEmptiedPlateAfterAJobRunIsShownUntitled) {
         << window->windowTitle().toStdString();
 }
 
-TEST_F(FileCommandsTest, AfterAnArchivedRunSaveWritesTheArchivedCopyByTheFilingFolderRules) {
+// After an archived job run the plate carries the archive's name in "Printed": the information bar
+// and the title show that name, and Save and Save As propose it in the plate folder. Nothing a user
+// saves lands in the watched folder, its "Printed" or its "Error", however the name got there.
+TEST_F(FileCommandsTest, AUserSaveOfAJobsPlateProposesThePlateFolder) {
     ProgramOptions->SaveBackup = true;
     ProgramOptions->DirAutoJob = path(QStringLiteral("auto"));
     const QString printed = path(QStringLiteral("auto/Printed"));
-    ASSERT_TRUE(QDir().mkpath(printed));
+    const QString error = path(QStringLiteral("auto/Error"));
+    ASSERT_TRUE(QDir().mkpath(printed) && QDir().mkpath(error));
     const QString name = QStringLiteral("17-12-2026 09-39 Schild.bxf");
     const QString archived = printed + u'/' + name;
     addRectangle(2000, 2000, 4000, 3000);
     CurrentJob->FileName = archived;
     ASSERT_TRUE(CurrentJob->SaveJob()); // as the run wrote it
+    const QByteArray run = fileBytes(archived);
     AutoJobProcessor->hooks().plateReplaced();
     EXPECT_EQ(window->FileNameLabel->text(), name);
     EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" - ") + name))
         << window->windowTitle().toStdString();
 
-    CurrentJob->Items(1)->Rotation = 900;
-    testsupport::changePlate(*CurrentJob);
-    window->Speichern2->trigger();
-    EXPECT_TRUE(CurrentJob->Saved());
-    EXPECT_EQ(prompts->messageCount(), 0);
-    EXPECT_EQ(QDir(printed).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{name});
-    ASSERT_TRUE(CurrentJob->LoadJob(archived));
-    EXPECT_EQ(CurrentJob->Items(1)->Rotation, 900);
-
-    // A link under the name, or "Printed" itself a link: nothing is written through or over it.
-    const QString elsewhere = path(QStringLiteral("elsewhere"));
-    ASSERT_TRUE(QDir().mkpath(elsewhere));
-    struct Case {
-        const char* how;
-        std::function<void()> arrange;
-    } cases[] = {
-        {"a link under the plate's name",
-         [&] {
-             ASSERT_TRUE(QFile::remove(archived));
-             ASSERT_TRUE(QFile::link(elsewhere + u'/' + name, archived));
-         }},
-        {"\"Printed\" a link",
-         [&] {
-             ASSERT_TRUE(QDir(printed).removeRecursively());
-             ASSERT_TRUE(QFile::link(elsewhere, printed));
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.how);
-        c.arrange();
-        prompts->clear();
+    const QString proposed = QDir(ProgramOptions->DirJobs).filePath(name);
+    for (QAction* command : {window->Speichern2, window->SaveTBXItem, window->SaveAsJob}) {
+        SCOPED_TRACE(command->objectName().toStdString());
+        QFile::remove(proposed);
         CurrentJob->FileName = archived;
+        CurrentJob->Items(1)->Rotation += 900;
         testsupport::changePlate(*CurrentJob);
-        window->Speichern2->trigger();
+        prompts->clear();
+        prompts->answerFile(proposed);
+        command->trigger();
+        ASSERT_EQ(prompts->fileChoices().size(), 1u);
+        EXPECT_EQ(prompts->fileChoices()[0].proposedName, proposed);
+        EXPECT_TRUE(CurrentJob->Saved());
+        EXPECT_EQ(CurrentJob->FileName, proposed);
+        EXPECT_EQ(window->FileNameLabel->text(), name);
+        EXPECT_TRUE(QFileInfo(proposed).isFile());
+        EXPECT_EQ(QDir(printed).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{name});
+        EXPECT_EQ(fileBytes(archived), run) << "the run's archive stays as the run wrote it";
+    }
+
+    // Chosen in the chooser: the watched folder, "Printed" and "Error" refuse it with one message.
+    for (const QString& folder : {path(QStringLiteral("auto")), printed, error,
+                                  path(QStringLiteral("auto/../auto/Printed"))}) {
+        SCOPED_TRACE(folder.toStdString());
+        CurrentJob->FileName = proposed;
+        testsupport::changePlate(*CurrentJob);
+        prompts->clear();
+        prompts->answerFile(folder + QStringLiteral("/mine.bxf"));
+        window->SaveAsJob->trigger();
         EXPECT_FALSE(CurrentJob->Saved());
-        EXPECT_EQ(prompts->lastMessage(), GetLanguageText(56697).arg(archived, printed));
-        EXPECT_TRUE(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty());
-        EXPECT_TRUE(QFileInfo(printed).isSymLink() || QFileInfo(archived).isSymLink());
+        EXPECT_EQ(CurrentJob->FileName, proposed);
+        EXPECT_EQ(prompts->messageCount(), 1);
+        EXPECT_EQ(prompts->lastMessage(),
+                  GetLanguageText(57080).arg(QDir::toNativeSeparators(QDir::cleanPath(folder)),
+                                             QDir::toNativeSeparators(ProgramOptions->DirJobs)));
+        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/mine.bxf")));
+        EXPECT_TRUE(QDir(folder).entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden).isEmpty());
     }
 }
 

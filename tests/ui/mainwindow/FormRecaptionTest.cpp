@@ -2,11 +2,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -14,6 +18,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <QTreeView>
 #include <functional>
 #include <map>
 #include <set>
@@ -26,6 +31,7 @@
 #include "production/MarkerSetupDialog.h"
 #include "production/autojobs/AutoJobSerialDlg.h"
 #include "language/LanguageText.h"
+#include "language/QtTranslations.h"
 #include "language/LookupObserver.h"
 #include "language/MessageTexts.h"
 #include "model/QVJob.h"
@@ -284,14 +290,14 @@ TEST_F(FormRecaptionTest, AWindowKeptBetweenShowingsTakesTheNewLanguageAtASwitch
 }
 
 TEST_F(FormRecaptionTest, QtsOwnDialogsSpeakTheChosenLanguage) {
-    // Qt ships no Swedish translation of its own dialogs: they stay in Qt's English.
+    // The system ships no Swedish translation of Qt's own dialogs: the program's own table speaks.
     const struct {
         int index;
         const char* cancel;
     } cases[] = {
         {language::kGerman, "Abbrechen"}, {language::kEnglish, "Cancel"}, {language::kDutch, "Annuleren"},
         {language::kPolish, "Anuluj"},    {language::kFrench, "Annuler"}, {language::kItalian, "Annulla"},
-        {language::kSwedish, "Cancel"},   {language::kDanish, "Annuller"}, {language::kGerman, "Abbrechen"},
+        {language::kSwedish, "Avbryt"},   {language::kDanish, "Annuller"}, {language::kGerman, "Abbrechen"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
@@ -300,6 +306,62 @@ TEST_F(FormRecaptionTest, QtsOwnDialogsSpeakTheChosenLanguage) {
         // The buttons of message boxes and of Qt's dialog button boxes.
         EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8(c.cancel));
     }
+}
+
+// In Swedish, Qt's own words come from the program's table: the buttons of a message box and the
+// labels, buttons and column heads of a file chooser, also in one made before a switch.
+TEST_F(FormRecaptionTest, QtsDialogsAndButtonsSaySwedishWordsOfTheProgramsOwn) {
+    ASSERT_FALSE(language::ownQtTranslationFile(language::kSwedish).isEmpty());
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Quorvel"), GetLanguageText(41),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    QFileDialog chooser(nullptr, QString(), QDir::tempPath());
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    chooser.setAcceptMode(QFileDialog::AcceptSave);
+    const auto label = [&](const char* name) {
+        const auto* l = chooser.findChild<QLabel*>(QLatin1String(name));
+        return l ? l->text() : QStringLiteral("(no %1)").arg(QLatin1String(name));
+    };
+    const auto buttons = chooser.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    ASSERT_TRUE(buttons);
+    const auto* view = chooser.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_TRUE(view && view->model());
+    const auto head = [&](int column) { return view->model()->headerData(column, Qt::Horizontal).toString(); };
+    const struct {
+        int index;
+        QStringList words; // Yes, No, Cancel; look in, file name, file type, save, the first column's head
+    } cases[] = {
+        {language::kSwedish,
+         {"&Ja", "&Nej", "Avbryt", "Leta i:", "Fil&namn:", "Filer av typen:", "Spara", "Namn"}},
+        {language::kGerman,
+         {"&Ja", "&Nein", "Abbrechen", "Suchen in:", "Datei&name:", "Dateien des Typs:", "Speichern", "Name"}},
+        {language::kEnglish,
+         {"&Yes", "&No", "Cancel", "Look in:", "File &name:", "Files of type:", "Save", "Name"}},
+        {language::kSwedish,
+         {"&Ja", "&Nej", "Avbryt", "Leta i:", "Fil&namn:", "Filer av typen:", "Spara", "Namn"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        ProgramOptions->Language = uint8_t(c.index);
+        ApplyLanguage();
+        const QStringList shown = {box.button(QMessageBox::Yes)->text(),
+                                   box.button(QMessageBox::No)->text(),
+                                   box.button(QMessageBox::Cancel)->text(),
+                                   label("lookInLabel"),
+                                   label("fileNameLabel"),
+                                   label("fileTypeLabel"),
+                                   buttons->button(QDialogButtonBox::Save)
+                                       ? buttons->button(QDialogButtonBox::Save)->text()
+                                       : buttons->buttons().value(0)->text(),
+                                   head(0)};
+        EXPECT_EQ(shown, c.words);
+    }
+    ProgramOptions->Language = language::kSwedish;
+    ApplyLanguage();
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Show "), QStringLiteral("Visa "));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?"),
+              QStringLiteral("%1 finns redan.\nVill du ersätta den?"));
+    EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "&Print"), QStringLiteral("Skriv &ut"));
+    EXPECT_EQ(QCoreApplication::translate("QFileSystemModel", "Date Modified"), QStringLiteral("Ändringsdatum"));
 }
 
 // A new plate from the start page sets the options back to the stored ones,

@@ -21,6 +21,7 @@
 
 #include "core/FormatFloat.h"
 #include "core/IniFile.h"
+#include "language/FileWriteTexts.h"
 #include "language/LanguageText.h"
 #include "language/MessageTexts.h"
 #include "language/NamedFileText.h"
@@ -34,6 +35,7 @@
 #include "model/TextLetters.h"
 #include "platform/PromptService.h"
 #include "render/EngineState.h"
+#include "settings/DataFolders.h"
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "settings/UserData.h"
@@ -925,6 +927,41 @@ TEST_F(MainWindowTest, AnUnreadSettingsFileIsNamedWhenTheStartEnds) {
     LoadLanguageFiles();
     EXPECT_TRUE(QFileInfo(ini).isFile() == false && QFileInfo::exists(ini)) << "the FIFO stays";
     QTRY_VERIFY(!window->isVisible());
+}
+
+// A link to nothing yet under the user's settings, as a dotfile manager leaves it: the first start
+// writes the factory settings where it leads; where that cannot be, its end names the file and why.
+TEST_F(MainWindowTest, TheFirstStartWritesTheSettingsThroughALinkToNothingYet) {
+    const QString ini = dataHome + QStringLiteral("/Quorvel/QUORVEL.INI");
+    const QString dotfiles = testsupport::makeTempFolder(QStringLiteral("dotfiles"));
+    QDir().mkpath(QFileInfo(ini).path());
+    ASSERT_TRUE(QFile::link(dotfiles + QStringLiteral("/gone/QUORVEL.INI"), ini));
+    const int chosen = language::languageIndex();
+    start();
+    EXPECT_TRUE(window->startAborted());
+    ASSERT_TRUE(settings::firstStartCopyFailure());
+    const platform::FileWriteResult failed = *settings::firstStartCopyFailure();
+    language::setLanguageIndex(language::kEnglish);
+    LoadLanguageFiles();
+    ASSERT_EQ(prompts->messageCount(), 1);
+    EXPECT_EQ(prompts->asked()[0].text, GetLanguageText(57081).arg(ini) + u'\n' +
+                                            language::fileWriteReason(failed) + u'\n' + GetLanguageText(251));
+    EXPECT_NE(language::fileWriteReason(failed), QString());
+    language::setLanguageIndex(chosen);
+    LoadLanguageFiles();
+    QTRY_VERIFY(!window->isVisible());
+    window.reset();
+    settings::destroyProgramOptions();
+    prompts->clear();
+
+    // The folder it leads into made: the next start writes the factory settings there and starts.
+    ASSERT_TRUE(QDir().mkpath(dotfiles + QStringLiteral("/gone")));
+    start();
+    EXPECT_FALSE(window->startAborted());
+    EXPECT_EQ(prompts->messageCount(), 0);
+    EXPECT_TRUE(QFileInfo(ini).isSymLink());
+    EXPECT_EQ(core::IniFile(dotfiles + QStringLiteral("/gone/QUORVEL.INI")).readString("PROGRAM", "FINI.OBJ"),
+              "1");
 }
 
 TEST_F(MainWindowTest, AutomaticJobModeStartsMinimisedAfterTheFirstShowing) {

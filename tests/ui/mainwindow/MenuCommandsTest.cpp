@@ -3,7 +3,10 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QToolBar>
+#include <QToolButton>
 #include <QtTest/QTest>
+#include <functional>
 
 #include "language/LanguageText.h"
 #include "model/Globals.h"
@@ -109,6 +112,33 @@ TEST_F(MenuCommandsTest, KerningBuildsOnceAndKeepsTheOptionWhileUndoTurnsItOff) 
     EXPECT_TRUE(render::kerningOn());
     window->UndoKerningTBXItem->trigger();
     EXPECT_FALSE(ProgramOptions->Kerning);
+}
+
+// The left tool panel: "Kerning off" is a command, never left drawn pressed, whether from its
+// button or its menu item; "Kerning" shows the option, after its own command too.
+TEST_F(MenuCommandsTest, KerningOffIsNeverLeftPressedAndKerningShowsTheOption) {
+    auto* off = qobject_cast<QToolButton*>(window->EditToolbar->widgetForAction(window->UndoKerningTBXItem));
+    auto* on = qobject_cast<QToolButton*>(window->EditToolbar->widgetForAction(window->KerningTBXItem));
+    ASSERT_TRUE(off && on);
+    for (bool option : {false, true, false}) {
+        SCOPED_TRACE(option);
+        ProgramOptions->Kerning = option;
+        ui::callHook(ui::mainWindowHooks().showKerningOption); // as the options dialog's OK shows it
+        EXPECT_FALSE(off->isChecked() || off->isDown());
+        EXPECT_EQ(on->isChecked(), option);
+        for (const auto& use : {std::function<void()>([&] { QTest::mouseClick(off, Qt::LeftButton); }),
+                                std::function<void()>([&] { window->UndoKerningTBXItem->trigger(); })}) {
+            use();
+            EXPECT_FALSE(ProgramOptions->Kerning);
+            EXPECT_FALSE(off->isChecked() || off->isDown());
+            EXPECT_FALSE(on->isChecked());
+        }
+        ProgramOptions->Kerning = option;
+        QTest::mouseClick(on, Qt::LeftButton);
+        EXPECT_EQ(ProgramOptions->Kerning, option) << "the command kerns once and keeps the option";
+        EXPECT_EQ(on->isChecked(), option);
+        EXPECT_FALSE(off->isChecked() || off->isDown());
+    }
 }
 
 TEST_F(MenuCommandsTest, HelpOpensTheProgramsPdfAndTheMakersPages) {
