@@ -44,8 +44,8 @@ TEST_F(SystemErrorTextTest, AFullDiskIsSaidInTheChosenLanguageNeverInTheSystemsE
         // The waiting line of the watched folder carries it whole.
         EXPECT_EQ(
             GetLanguageText(56580).arg(QStringLiteral("a.vpj"), language::systemErrorText(c.error)),
-            QStringLiteral("a.vpj wartet: Im überwachten Verzeichnis ist kein Platz, um die Datei zu "
-                           "übernehmen (%1). Nichts wurde gedruckt; die Datei läuft, sobald wieder Platz ist.")
+            QStringLiteral("a.vpj wartet: Das überwachte Verzeichnis kann die Datei jetzt nicht übernehmen: "
+                           "%1. Nichts wurde gedruckt; die Datei läuft, sobald das Verzeichnis sie übernehmen kann.")
                 .arg(QString::fromUtf16(c.german)));
         choose(language::kFrench);
         EXPECT_EQ(language::systemErrorText(c.error), QString::fromUtf16(c.french));
