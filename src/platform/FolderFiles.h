@@ -102,8 +102,7 @@ std::optional<struct stat> statAt(const FolderHandle& folder, const QByteArray& 
 // A look that failed says nothing of what lies there: whoever decides on a look handles it
 // as a state of its own, never as "nothing".
 enum class Seen { Found, Nothing, Unlooked };
-template <class T>
-class [[nodiscard]] Look {
+template <class T> class [[nodiscard]] Look {
   public:
     static Look found(T value) {
         Look look;

@@ -460,8 +460,9 @@ QByteArray AutoJobFolder::runningLines() const {
         if (placing_)
             lines += kPlacingState + ('\t' + job_->hidden + '\t' + placing_->sub + '\t') +
                      QByteArray::number(placing_->copy) + ' ' + QByteArray::number(placing_->reason) + '\t' +
-                     QByteArray::number(placing_->job.modifiedMs) + ' ' + QByteArray::number(placing_->job.size) +
-                     ' ' + QByteArray::number(placing_->job.inode) + '\n';
+                     QByteArray::number(placing_->job.modifiedMs) + ' ' +
+                     QByteArray::number(placing_->job.size) + ' ' + QByteArray::number(placing_->job.inode) +
+                     '\n';
         lines += autoJobTakenLine(*job_);
     }
     if (claim_) lines += autoJobClaimLine(*claim_);
@@ -634,7 +635,7 @@ bool AutoJobFolder::giveBack() {
         top ? platform::lookAt(top, job_->hidden) : platform::Look<struct stat>::unlooked(why);
     const bool there = top && st.seen() != platform::Seen::Nothing;
     // A file its producer held locked was never held here: it goes back by its hidden name.
-    const platform::Answer ours = !there        ? platform::Answer::No
+    const platform::Answer ours = !there         ? platform::Answer::No
                                   : jobFile_ < 0 ? platform::Answer::Yes
                                                  : platform::namedAt(top, job_->hidden, jobFile_, &why);
     // A stranger's file put there goes under the job's name too, judged like any other.
@@ -964,7 +965,8 @@ bool AutoJobFolder::recoverJobLine(Stopped& mark, qsizetype at, const AutoJobTak
     // A job kept where it could not be filed stays as it is; one this program names is its own.
     const platform::Answer unfiled = isUnfiled(QFile::decodeName(line.hidden));
     if (unfiled == platform::Answer::Unlooked) return false;
-    if (unfiled == platform::Answer::Yes || pending_.count(line.hidden) || (job_ && job_->hidden == line.hidden))
+    if (unfiled == platform::Answer::Yes || pending_.count(line.hidden) ||
+        (job_ && job_->hidden == line.hidden))
         return true;
     // Named by two marks (taken over, then stopped again): the line of the furthest stage holds it,
     // so a job that reached its output never runs again.
@@ -1236,7 +1238,8 @@ bool AutoJobFolder::failPending(const QString& reason) {
 
 std::optional<QString> AutoJobFolder::pendingFailure(const QByteArray& hidden) const {
     const auto pending = pending_.find(hidden);
-    if (pending == pending_.end() || pending->second.stage != AutoJobTaken::Stage::Failed) return std::nullopt;
+    if (pending == pending_.end() || pending->second.stage != AutoJobTaken::Stage::Failed)
+        return std::nullopt;
     return pending->second.reason;
 }
 
@@ -1665,7 +1668,8 @@ class Filing {
     int dropLastName(const QByteArray& target, const std::optional<struct stat>& copySt,
                      const struct stat& own) {
         int claimed = platform::claimByRename(top_, from_, top_, aside);
-        if (claimed == EEXIST && strangerAside(own)) claimed = platform::claimByRename(top_, from_, top_, aside);
+        if (claimed == EEXIST && strangerAside(own))
+            claimed = platform::claimByRename(top_, from_, top_, aside);
         // Renamed away meanwhile: its names in the folder are found where they lie.
         if (claimed == ENOENT) return 0;
         // Without its aside name the last name does not go: the copy goes again, a later look files it.
@@ -1685,7 +1689,8 @@ class Filing {
     // file goes under a visible name of its own as a new job, an empty one goes. False where it stays.
     bool strangerAside(const struct stat& own) {
         const std::optional<struct stat> st = platform::statAt(top_, aside);
-        if (!st || !S_ISREG(st->st_mode) || (st->st_dev == own.st_dev && st->st_ino == own.st_ino)) return false;
+        if (!st || !S_ISREG(st->st_mode) || (st->st_dev == own.st_dev && st->st_ino == own.st_ino))
+            return false;
         if (st->st_size == 0) return platform::removeNameOf(top_, aside, quint64(st->st_ino));
         platform::FolderFileError why;
         return platform::nameHiddenFile(top_, aside, visibleStemOf(aside), ".vpj", why,

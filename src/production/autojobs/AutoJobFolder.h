@@ -31,7 +31,9 @@
 // recoverStopped: what a stopped program's mark names: a taken job runs as it
 //              would have (one that is not complete goes back), one whose output
 //              began goes into "Error" as interrupted, the empty file of a claim
-//              cut off between its two steps goes.
+//              cut off between its two steps goes. A file under a taken or aside
+//              name that is not the file a mark names there is no job of the
+//              program's: a new job under a visible name.
 //
 // Every program has a running mark of its own (".autojob-mark.tmpXXXXXX"),
 // locked while it lives: no program rewrites or removes a living one's mark.
@@ -426,8 +428,9 @@ class AutoJobFolder {
     static void noteNamed(const QByteArray& lines, std::set<QByteArray>& named);
     // The start's own look for a stopped program's marks: they are held and settled, the furthest stage
     // counted over all; false when one could not be read (nothing is judged then).
-    bool settleStoppedMarks(const platform::FolderHandle& top, const std::vector<platform::FolderEntry>& entries,
-                            std::set<QByteArray>& named, bool& again, Recovered& r);
+    bool settleStoppedMarks(const platform::FolderHandle& top,
+                            const std::vector<platform::FolderEntry>& entries, std::set<QByteArray>& named,
+                            bool& again, Recovered& r);
     // Files under the program's taken or aside names that no mark names: none is a job of its
     // own, whoever put it there (one that cannot be judged now is at the next look).
     void recoverUnnamed(const platform::FolderHandle& top, const std::vector<platform::FolderEntry>& entries,

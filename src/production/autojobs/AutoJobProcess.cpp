@@ -666,7 +666,8 @@ QString TAutoJobProcess::nextQueued() {
         const std::optional<struct stat> st =
             platform::statNoFollow(QFile::encodeName(watchedFolder() + u'/' + name));
         // The manual window's standard job is its template, never a job of the folder.
-        if (!st || S_ISDIR(st->st_mode) || folder_.isUnfiled(name) != platform::Answer::No || labels::isManualJobFile(name)) {
+        if (!st || S_ISDIR(st->st_mode) || folder_.isUnfiled(name) != platform::Answer::No ||
+            labels::isManualJobFile(name)) {
             waiting_.erase(name);
             endState(QLatin1String(kWaitsKey) + name);
             queue_.removeAt(i);

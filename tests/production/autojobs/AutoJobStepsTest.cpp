@@ -442,8 +442,8 @@ struct Numbering {
         if (scene && trackHidden) {
             std::set<QByteArray> now = scene->hiddenNames();
             scene->vacated.clear();
-            std::set_difference(scene->hiddenBefore.begin(), scene->hiddenBefore.end(), now.begin(), now.end(),
-                                std::inserter(scene->vacated, scene->vacated.end()));
+            std::set_difference(scene->hiddenBefore.begin(), scene->hiddenBefore.end(), now.begin(),
+                                now.end(), std::inserter(scene->vacated, scene->vacated.end()));
             scene->hiddenBefore = std::move(now);
             if (vacatedAt) vacatedAt->push_back(!scene->vacated.empty());
         }
@@ -1075,7 +1075,8 @@ void AutoJobStepsTest::stepTable(const World& world, const std::vector<Column>& 
             const bool nothing = ((c.w->onTaken || c.secondStopAt || (c.recoveryFault.first && !span)) &&
                                   !takenAt[size_t(at - 1)]) ||
                                  (c.w->vacated && !vacatedAt[size_t(at - 1)]);
-            return nothing ? Cell() : runCase(world, at, c.w, nullptr, nullptr, c.secondStopAt, c.recoveryFault);
+            return nothing ? Cell()
+                           : runCase(world, at, c.w, nullptr, nullptr, c.secondStopAt, c.recoveryFault);
         });
     // The states no step of the run leaves, each reached before its stop; the column's fault comes after.
     for (const Lead& lead : leads)
@@ -1332,18 +1333,19 @@ const std::vector<Lead>& recoveryLeads() {
             return world.otherFs && at != steps.end() ? int(at - steps.begin()) + 1 : 0;
         };
         for (int n = 1; n <= kKeptCalls; n += kKeptStride, ++row)
-            leads.push_back({rows[row].c_str(),
-                             "a stranger's job put under the aside name as the taken file's last name would go "
-                             "there; killed at call N from there (one in 3)",
-                             atAsideClaim,
-                             [n](Scene& s) {
-                                 const QByteArray aside = platform::asideName(s.takenName());
-                                 s.renameIn(QStringLiteral("S"), s.path(QFile::decodeName(aside)));
-                                 s.eachCall = [left = n]() mutable {
-                                     if (--left == 0) ::kill(::getpid(), SIGKILL);
-                                 };
-                             },
-                             false, "S"});
+            leads.push_back(
+                {rows[row].c_str(),
+                 "a stranger's job put under the aside name as the taken file's last name would go "
+                 "there; killed at call N from there (one in 3)",
+                 atAsideClaim,
+                 [n](Scene& s) {
+                     const QByteArray aside = platform::asideName(s.takenName());
+                     s.renameIn(QStringLiteral("S"), s.path(QFile::decodeName(aside)));
+                     s.eachCall = [left = n]() mutable {
+                         if (--left == 0) ::kill(::getpid(), SIGKILL);
+                     };
+                 },
+                 false, "S"});
         return leads;
     }();
     return table;
@@ -1432,7 +1434,9 @@ std::vector<AutoJobStepsTest::Column> asideFaultColumns() {
         columns.push_back({names[size_t(j - 1)].c_str(),
                            "killed; call N of the next start's first look fails once (EIO, EMFILE, ENOSPC, "
                            "EACCES in turn)",
-                           &killer(), 0, {j, errors[(j - 1) % 4]}});
+                           &killer(),
+                           0,
+                           {j, errors[(j - 1) % 4]}});
     return columns;
 }
 std::pair<int, int> asideRoute(const std::vector<std::string>& steps) {
@@ -1484,14 +1488,15 @@ constexpr int kErrors[] = {EIO, EMFILE, ENOSPC, EACCES};
 constexpr char kReason[] = "the layout cannot be loaded";
 // The output began by a line of either mark: it printed (or may have) before the stop.
 bool begun(Stage a, Stage b) {
-    const auto began = [](Stage s) { return s == Stage::Output || s == Stage::Printed || s == Stage::Changed; };
+    const auto began = [](Stage s) {
+        return s == Stage::Output || s == Stage::Printed || s == Stage::Changed;
+    };
     return began(a) || began(b);
 }
 } // namespace planted
 
-Cell AutoJobStepsTest::runPlanted(const World& world, planted::Stage first,
-                                                    planted::Stage second, int faultAt, int error,
-                                                    int* calls) {
+Cell AutoJobStepsTest::runPlanted(const World& world, planted::Stage first, planted::Stage second,
+                                  int faultAt, int error, int* calls) {
     using planted::Stage;
     const autojobtest::HangGuard guard("a case of the stage pair table", std::chrono::seconds(60));
     Scene s;
@@ -1511,17 +1516,24 @@ Cell AutoJobStepsTest::runPlanted(const World& world, planted::Stage first,
     const QByteArray held = changed ? job + s.content(QStringLiteral("B")).bytes : job;
     s.writeFile(s.path(QString::fromLatin1(planted::kHidden)), held);
     if (planted::begun(first, second)) s.writeFile(log, "T\n");
-    for (const auto& [mark, stage] : {std::pair{planted::kMarks[0], first}, std::pair{planted::kMarks[1], second}})
+    for (const auto& [mark, stage] :
+         {std::pair{planted::kMarks[0], first}, std::pair{planted::kMarks[1], second}})
         s.writeFile(s.path(QString::fromLatin1(mark)),
-                    labels::autoJobTakenLine({planted::kHidden, QStringLiteral("t.vpj"), stage,
-                                              stage == Stage::Failed ? QString::fromLatin1(planted::kReason)
-                                                                     : QString()}));
+                    labels::autoJobTakenLine(
+                        {planted::kHidden, QStringLiteral("t.vpj"), stage,
+                         stage == Stage::Failed ? QString::fromLatin1(planted::kReason) : QString()}));
     freshProgram();
     bool faulted = false;
-    numbering = Numbering{numbering.root, &world, true, 0, faultAt, [&] {
+    numbering = Numbering{numbering.root,
+                          &world,
+                          true,
+                          0,
+                          faultAt,
+                          [&] {
                               faulted = true;
                               s.failWith = error;
-                          }, &s};
+                          },
+                          &s};
     auto logic = std::make_unique<AutoJobWindowLogic>(fakeTimer());
     logic->ToggleFolderWatch();
     look(*logic);
@@ -1560,11 +1572,14 @@ Cell AutoJobStepsTest::runPlanted(const World& world, planted::Stage first,
     for (const QString& n : errorDir.entryList({QStringLiteral("*.reason.txt")}, QDir::Files))
         reasons += QString::fromUtf8(readBytes(errorDir.filePath(n)));
     const bool refusedByItsRun = far == Stage::Taken && printed.count(QStringLiteral("T")) == 0 && inError &&
-                                 !inPrinted && !reasons.contains(GetLanguageText(labels::kTextAutoJobInterrupted)) &&
+                                 !inPrinted &&
+                                 !reasons.contains(GetLanguageText(labels::kTextAutoJobInterrupted)) &&
                                  !reasons.contains(GetLanguageText(labels::kTextAutoJobChanged));
     QString wrong;
     if (int(printed.count(QStringLiteral("T"))) != expected && !refusedByItsRun)
-        wrong = QStringLiteral("T printed %1 times in all, not %2").arg(printed.count(QStringLiteral("T"))).arg(expected);
+        wrong = QStringLiteral("T printed %1 times in all, not %2")
+                    .arg(printed.count(QStringLiteral("T")))
+                    .arg(expected);
     else if (filedAsPrinted && (!inPrinted || inError) && !refusedByItsRun)
         wrong = QStringLiteral("T not in \"Printed\" alone");
     else if (!filedAsPrinted && (!inError || inPrinted))
@@ -1587,7 +1602,8 @@ void AutoJobStepsTest::stagePairTable(const World& world) {
                 "step tables\n";
     for (const planted::Stage a : planted::kStages)
         for (const planted::Stage b : planted::kStages) {
-            const std::string label = std::string(planted::kStageNames[int(a)]) + '+' + planted::kStageNames[int(b)];
+            const std::string label =
+                std::string(planted::kStageNames[int(a)]) + '+' + planted::kStageNames[int(b)];
             int calls = 0;
             const Cell dry = runPlanted(world, a, b, 0, 0, &calls);
             EXPECT_EQ(dry.marks, ".") << label << " without a fault:" << dry.details;
