@@ -3,6 +3,7 @@
 #include <QDir>
 #include <array>
 #include <optional>
+#include <tuple>
 
 #include "devices/Globals.h"
 #include "devices/Spooler.h"
@@ -97,7 +98,15 @@ RangeRequest panelRangeRequest() {
 
 int32_t CountOutputPages() {
     if (!PlateMatrix || !ProgramOptions) return 0;
-    PlateMatrix->ApplyPrintLayout();
+    // A count is a look: the page offsets and per-page counts the layout copies into the job
+    // for an output go back, so that a plate shown holds what its file holds.
+    if (CurrentJob) {
+        TQVJob& job = *CurrentJob;
+        const auto kept =
+            std::tuple(job.PageOffsetsOn, job.PageOffsetsX, job.PageOffsetsY, job.ValueN, job.ValueO);
+        PlateMatrix->ApplyPrintLayout();
+        std::tie(job.PageOffsetsOn, job.PageOffsetsX, job.PageOffsetsY, job.ValueN, job.ValueO) = kept;
+    }
     const int64_t perPage = int64_t(PlateMatrix->Columns) * PlateMatrix->Rows;
     if (perPage <= 0) return 0;
     const int64_t span = int64_t(ProgramOptions->LastPrintValue) - ProgramOptions->StartPrintValue + 1;

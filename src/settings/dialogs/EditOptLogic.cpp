@@ -79,21 +79,25 @@ bool EditOptLogic::gridYExit(model::NumberEdit& edit) const {
                           plateHeight / unitFactor);
 }
 
+int32_t EditOptLogic::confirmedLength(const QString& text, int32_t stored) const {
+    return text == shownLength(stored, unitFactor, unitFormat) ? stored : typedLength(text, unitFactor);
+}
+
 bool EditOptLogic::ok(TProgramOption& o) {
     model::PlainNumberEdit x(gridX), y(gridY);
     const bool gridValid = gridXExit(x) && gridYExit(y);
     gridX = x.text();
     gridY = y.text();
     if (!gridValid || !allNumbers({&smallStepX, &smallStepY, &largeStepX, &largeStepY})) return false;
-    o.GridXSize = typedLength(gridX, unitFactor);
-    o.GridYSize = typedLength(gridY, unitFactor);
+    o.GridXSize = confirmedLength(gridX, snapX);
+    o.GridYSize = confirmedLength(gridY, snapY);
     o.UseGrid = useGrid;
     o.ShowGrid = showGrid;
     o.UsePlateMargin = usePlateMargin;
-    o.SStepX = typedLength(smallStepX, unitFactor);
-    o.SStepY = typedLength(smallStepY, unitFactor);
-    o.LStepX = typedLength(largeStepX, unitFactor);
-    o.LStepY = typedLength(largeStepY, unitFactor);
+    o.SStepX = confirmedLength(smallStepX, o.SStepX);
+    o.SStepY = confirmedLength(smallStepY, o.SStepY);
+    o.LStepX = confirmedLength(largeStepX, o.LStepX);
+    o.LStepY = confirmedLength(largeStepY, o.LStepY);
     lineBreakText = delimiterValue(lineBreakChoice, lineBreakText);
     objectChangeText = delimiterValue(objectChangeChoice, objectChangeText);
     o.DivString = lineBreakText;

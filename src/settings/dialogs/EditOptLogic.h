@@ -58,6 +58,10 @@ class EditOptLogic {
     static int delimiterChoice(const QString& stored, QString& editText);
     // The string a choice stores.
     static QString delimiterValue(int choice, const QString& editText);
+
+  private:
+    // A length confirmed as shown keeps what is stored: the text is rounded to the unit's format.
+    int32_t confirmedLength(const QString& text, int32_t stored) const;
 };
 
 } // namespace settings

@@ -1,5 +1,6 @@
 // The display and editor options: every field reaches its main-INI key.
 #include <functional>
+#include <tuple>
 
 #include "settings/SettingsFixture.h"
 #include "language/MessageTexts.h"
@@ -142,6 +143,29 @@ TEST_F(OptionDialogsTest, EditorFieldsReachTheirKeys) {
                   flipped ? QStringLiteral("1") : QStringLiteral("0"))
             << switchKeys[i][1];
     }
+}
+
+// In a unit whose shown text rounds the stored length, the editor confirmed as shown keeps every length.
+TEST_F(OptionDialogsTest, EditorConfirmedAsShownKeepsItsLengths) {
+    options->SStepX = options->LStepY = 1000;
+    options->SStepY = options->LStepX = 1001;
+    EditOptLogic e;
+    e.unitFactor = 2540.0;
+    e.unitFormat = QStringLiteral("0.000");
+    e.snapX = 1000;
+    e.snapY = 1001;
+    e.plateWidth = e.plateHeight = 20000;
+    e.show(*options);
+    ASSERT_EQ(e.smallStepX, e.smallStepY); // the two lengths show alike
+    ASSERT_TRUE(e.ok(*options));
+    EXPECT_EQ(std::tuple(options->GridXSize, options->GridYSize), std::tuple(1000, 1001));
+    EXPECT_EQ(std::tuple(options->SStepX, options->SStepY, options->LStepX, options->LStepY),
+              std::tuple(1000, 1001, 1001, 1000));
+    // A length typed anew is read from its text.
+    e.show(*options);
+    e.smallStepX = QStringLiteral("0,5");
+    ASSERT_TRUE(e.ok(*options));
+    EXPECT_EQ(options->SStepX, 1270);
 }
 
 TEST_F(OptionDialogsTest, DelimitersShowAndStoreTheirChoices) {

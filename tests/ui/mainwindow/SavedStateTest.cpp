@@ -155,6 +155,23 @@ class SavedStateTest : public uitest::ProgramWindowFixture {
             d->OkButton->click();
         });
     }
+    // The plate saved with a piece position the material layout derives from its fields (a stored 0
+    // that its OK writes as the page width) and the page offsets an earlier print copied in, then
+    // opened from its file as a user opens it.
+    void derivedPositionOpened() {
+        TSheetLayout& s = CurrentJob->PrintLayout;
+        s.AutoRaster = 1;
+        s.PositionCount = 1;
+        CurrentJob->PositionListX = CurrentJob->PositionListY = QStringList{QStringLiteral("0")};
+        CurrentJob->PageOffsetsX = CurrentJob->PageOffsetsY = QStringList{QStringLiteral("10000")};
+        ASSERT_TRUE(window->Speichern2Click());
+        prompts->clear();
+        prompts->answerFile(CurrentJob->FileName);
+        window->OpenTBXItem->trigger();
+        prompts->clear();
+        ASSERT_TRUE(CurrentJob->Saved());
+        ASSERT_EQ(CurrentJob->PositionListX, QStringList{QStringLiteral("0")});
+    }
     void gridOk(const QString& step) {
         answer<TEditOptWin>([this] { window->GridTBXItem->trigger(); }, [step](TEditOptWin* d) {
             if (!step.isEmpty()) d->horEdit()->setText(step);
@@ -233,6 +250,11 @@ TEST_F(SavedStateTest, AMoveByTheKeysIsAChangeAndALookIsNone) {
          }},
         {"the scale wizard cancelled", false, [this] { scaleWizard(false); }},
         {"the material layout's OK with nothing changed", false, [this] { materialLayoutOk(QString()); }},
+        {"the material layout's OK as shown over a derived position", false,
+         [this] {
+             derivedPositionOpened();
+             materialLayoutOk(QString());
+         }},
         {"the grid's OK with nothing changed", false, [this] { gridOk(QString()); }},
         {"a new empty form", false,
          [this] {
