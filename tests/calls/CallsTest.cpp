@@ -391,7 +391,8 @@ TEST(WatchedFolderCalls, EveryWatchedFolderScenarioKeepsTheFolderRules) {
     ShimOptions options;
     options.program = QStringLiteral(QV_TEST_HELPER_DIR "/test_production");
     options.fromStart = true;
-    const ShimRun run = runUnderShim(QStringLiteral("AutoJob*:JobEditor*"), options);
+    // The step tables run in runs of their own below.
+    const ShimRun run = runUnderShim(QStringLiteral("AutoJob*:JobEditor*-AutoJobStepsTest.*"), options);
     ASSERT_TRUE(run.finished) << run.output.right(4000).toStdString();
     EXPECT_EQ(run.exitCode, 0) << run.output.right(4000).toStdString();
     EXPECT_GT(run.calls.size(), 1000u);
@@ -437,6 +438,29 @@ TEST(WatchedFolderCalls, EveryWatchedFolderScenarioKeepsTheFolderRules) {
     const std::vector<Fault> faults = calltest::judgeCalls(run.calls, &owners);
     EXPECT_TRUE(faults.empty()) << described(faults).toStdString();
 }
+
+// The step tables try every writer and every fault at every call of the folder layer, stops and
+// recovery included: the program's calls there keep the folder's rules too. Three runs, so that
+// each stays within its bound on a loaded machine.
+class StepTableCalls : public testing::TestWithParam<const char*> {};
+
+TEST_P(StepTableCalls, KeepTheFolderRules) {
+    ShimOptions options;
+    options.program = QStringLiteral(QV_TEST_HELPER_DIR "/test_production");
+    options.fromStart = true;
+    const ShimRun run = runUnderShim(QString::fromLatin1(GetParam()), options);
+    ASSERT_TRUE(run.finished) << run.output.right(4000).toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.output.right(4000).toStdString();
+    EXPECT_GT(run.calls.size(), 1000u);
+    const calltest::CodeOwners owners = ownersOf(run);
+    const std::vector<Fault> faults = calltest::judgeCalls(run.calls, &owners);
+    EXPECT_TRUE(faults.empty()) << described(faults).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, StepTableCalls,
+                         testing::Values("AutoJobStepsTest.*-AutoJobStepsTest.AFaultAtEach*CallAfterAStopOnTheAsideRoute*",
+                                         "AutoJobStepsTest.AFaultAtEachEarlyCallAfterAStopOnTheAsideRoute*",
+                                         "AutoJobStepsTest.AFaultAtEachLateCallAfterAStopOnTheAsideRoute*"));
 
 // Each planted bypass, put in turn into the manual window's look for a job file and into the
 // serial source's writing of a received job, is caught in a real run of that route's scenario

@@ -1012,6 +1012,8 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
     Cell runPlanted(const World& world, labels::AutoJobTaken::Stage first, labels::AutoJobTaken::Stage second,
                     int faultAt, int error, int* calls = nullptr);
     void stagePairTable(const World& world);
+    // A stop on the aside route, then a fault at each call first..last of the next start's first look.
+    void asideFaultTable(bool nfs, int first, int last);
     // What a table has found so far.
     struct Tally {
         std::ostringstream report, failures;
@@ -1419,9 +1421,11 @@ TEST_F(AutoJobStepsTest, TwoStopsThenAThirdStartWithPrintedOnAnotherFileSystem) 
 // "Printed" on another file system: the program killed at each step of the aside route (from the
 // copy's naming to the call after the aside name's last; without the no-replace rename at every
 // third), and at the next start each call of its first look fails once (EIO, EMFILE, ENOSPC, EACCES
-// in turn); then further looks and another start.
+// in turn); then further looks and another start. Each table is run as two, the first look's
+// early calls and its late ones, so that each stays within a test's time on a loaded machine.
 constexpr int kAsideLookCalls = 80;
-std::vector<AutoJobStepsTest::Column> asideFaultColumns() {
+constexpr int kAsideEarlyCalls = 40;
+std::vector<AutoJobStepsTest::Column> asideFaultColumns(int first, int last) {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> n;
         for (int j = 1; j <= kAsideLookCalls; ++j)
@@ -1430,7 +1434,7 @@ std::vector<AutoJobStepsTest::Column> asideFaultColumns() {
     }();
     static const int errors[] = {EIO, EMFILE, ENOSPC, EACCES};
     std::vector<AutoJobStepsTest::Column> columns;
-    for (int j = 1; j <= kAsideLookCalls; ++j)
+    for (int j = first; j <= last; ++j)
         columns.push_back({names[size_t(j - 1)].c_str(),
                            "killed; call N of the next start's first look fails once (EIO, EMFILE, ENOSPC, "
                            "EACCES in turn)",
@@ -1449,27 +1453,35 @@ std::pair<int, int> asideRoute(const std::vector<std::string>& steps) {
     return {int(named - steps.begin()) + 1, std::min(last + 1, int(steps.size()))};
 }
 
-TEST_F(AutoJobStepsTest, AFaultAtEveryCallAfterAStopOnTheAsideRoute) {
+void AutoJobStepsTest::asideFaultTable(bool nfs, int first, int last) {
     Unmount unmount(nullptr, unmountNow);
     if (!printedOnAnotherFileSystem(unmount))
         GTEST_SKIP() << "no tmpfs can be mounted here (" << std::strerror(errno) << ")";
-    World world{"a stop on the aside route, then a fault at each call of the next start's first look"};
+    World world{nfs ? "a stop on the aside route (one step in 3), then a fault at each call of the next start's "
+                      "first look, NFS"
+                    : "a stop on the aside route, then a fault at each call of the next start's first look",
+                nfs, nfs};
     world.otherFs = true;
     world.restarts = true;
-    stepTable(world, asideFaultColumns(), 1, {}, asideRoute);
+    // Without the no-replace rename each claim takes several calls: every third step keeps the table
+    // within minutes.
+    stepTable(world, asideFaultColumns(first, last), nfs ? kWorldStride : 1, {}, asideRoute);
 }
 
-TEST_F(AutoJobStepsTest, AFaultAtEveryCallAfterAStopOnTheAsideRouteWithoutTheNoReplaceRename) {
-    Unmount unmount(nullptr, unmountNow);
-    if (!printedOnAnotherFileSystem(unmount))
-        GTEST_SKIP() << "no tmpfs can be mounted here (" << std::strerror(errno) << ")";
-    World world{"a stop on the aside route (one step in 3), then a fault at each call of the next start's "
-                "first look, NFS",
-                true, true};
-    world.otherFs = true;
-    world.restarts = true;
-    // Each claim takes several calls here: every third step keeps the table within minutes.
-    stepTable(world, asideFaultColumns(), kWorldStride, {}, asideRoute);
+TEST_F(AutoJobStepsTest, AFaultAtEachEarlyCallAfterAStopOnTheAsideRoute) {
+    asideFaultTable(false, 1, kAsideEarlyCalls);
+}
+
+TEST_F(AutoJobStepsTest, AFaultAtEachLateCallAfterAStopOnTheAsideRoute) {
+    asideFaultTable(false, kAsideEarlyCalls + 1, kAsideLookCalls);
+}
+
+TEST_F(AutoJobStepsTest, AFaultAtEachEarlyCallAfterAStopOnTheAsideRouteWithoutTheNoReplaceRename) {
+    asideFaultTable(true, 1, kAsideEarlyCalls);
+}
+
+TEST_F(AutoJobStepsTest, AFaultAtEachLateCallAfterAStopOnTheAsideRouteWithoutTheNoReplaceRename) {
+    asideFaultTable(true, kAsideEarlyCalls + 1, kAsideLookCalls);
 }
 
 // Two stopped marks naming one taken job, in every pair of stages (the first mark made first, so
