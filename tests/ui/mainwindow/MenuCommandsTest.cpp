@@ -1,8 +1,11 @@
 #include "ui/mainwindow/MenuCommands.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QStyleOptionToolButton>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest/QTest>
@@ -13,6 +16,7 @@
 #include "model/MarkObj.h"
 #include "model/QVJob.h"
 #include "model/QVObject.h"
+#include "model/TextBlockLayout.h"
 #include "platform/Folders.h"
 #include "render/EngineState.h"
 #include "render/RenderOptions.h"
@@ -45,6 +49,32 @@ class MenuCommandsTest : public uitest::ProgramWindowFixture {
         ProgramWindowFixture::TearDown();
     }
     static void setRight(UserRight right, bool on) { UserData.Rights[int(right)] = on; }
+    // A block of engraving-font text, one character object a letter; its group id.
+    static int32_t addTextBlock(const QString& text) {
+        const int32_t id = CurrentJob->NewGroupId();
+        auto block = std::make_unique<TQVObject>();
+        TQVJob::CopyObject(DefaultObject, block.get());
+        block->Kind = qokTextBlock;
+        block->GroupId = id;
+        block->FlagSet = TextFlag;
+        block->Part.edit().Lines = QStringList{text};
+        block->Part.edit().FontHeight = 900;
+        block->TrueType = 0;
+        const QString font = CurrentJob->AddObject(std::move(block))->Part->FontName;
+        for (int i = 1; i <= text.size(); ++i) {
+            auto ch = std::make_unique<TQVObject>();
+            ch->Kind = qokCharacter;
+            ch->GroupId = id;
+            ch->GroupIndex = i;
+            ch->Part.edit().FontName = font;
+            ch->Part.edit().FontHeight = 900;
+            ch->TrueType = 0;
+            ch->Part.edit().CharacterSpacing = 1.0;
+            ch->AddLine(text.mid(i - 1, 1));
+            CurrentJob->AddObject(std::move(ch));
+        }
+        return id;
+    }
 
     QList<QUrl> opened;
 };
@@ -80,28 +110,7 @@ TEST_F(MenuCommandsTest, CommandsCheckTheirRightAndTheSelectionFirst) {
 }
 
 TEST_F(MenuCommandsTest, KerningBuildsOnceAndKeepsTheOptionWhileUndoTurnsItOff) {
-    const int32_t id = CurrentJob->NewGroupId();
-    auto block = std::make_unique<TQVObject>();
-    TQVJob::CopyObject(DefaultObject, block.get());
-    block->Kind = qokTextBlock;
-    block->GroupId = id;
-    block->FlagSet = TextFlag;
-    block->Part.edit().Lines = QStringList{QStringLiteral("AV")};
-    block->Part.edit().FontHeight = 900;
-    block->TrueType = 0;
-    CurrentJob->AddObject(std::move(block));
-    for (int i = 1; i <= 2; ++i) {
-        auto ch = std::make_unique<TQVObject>();
-        ch->Kind = qokCharacter;
-        ch->GroupId = id;
-        ch->GroupIndex = i;
-        ch->Part.edit().FontName = CurrentJob->Items(1)->Part->FontName;
-        ch->Part.edit().FontHeight = 900;
-        ch->TrueType = 0;
-        ch->Part.edit().CharacterSpacing = 1.0;
-        ch->AddLine(QStringLiteral("AV").mid(i - 1, 1));
-        CurrentJob->AddObject(std::move(ch));
-    }
+    addTextBlock(QStringLiteral("AV"));
     ProgramOptions->Kerning = false;
     window->KerningTBXItem->trigger();
     // The geometry is built before the command returns; the option is as it was.
@@ -138,6 +147,57 @@ TEST_F(MenuCommandsTest, KerningOffIsNeverLeftPressedAndKerningShowsTheOption) {
         EXPECT_EQ(ProgramOptions->Kerning, option) << "the command kerns once and keeps the option";
         EXPECT_EQ(on->isChecked(), option);
         EXPECT_FALSE(off->isChecked() || off->isDown());
+    }
+}
+
+// The left tool panel's commands that open a window, from their buttons and their menu items:
+// once the window is closed, no button is left drawn down, on or under a pointer that is elsewhere.
+TEST_F(MenuCommandsTest, PanelButtonsThatOpenAWindowAreNotLeftDrawnPressed) {
+    UserData.Rights = settings::allRights(true);
+    const int32_t id = addTextBlock(QStringLiteral("AB"));
+    LayoutTextBlock(id);
+    CurrentSelection->SelectGroup(id);
+    ASSERT_EQ(CurrentSelection->SelectedCount(), 1);
+    struct Look : QToolButton {
+        static QStyle::State of(QToolButton* b) {
+            QStyleOptionToolButton option;
+            static_cast<Look*>(b)->initStyleOption(&option);
+            return option.state;
+        }
+    };
+    for (QAction* action : {window->AlignTBXItem, window->TexttoCircleTBXItem, window->ObjPropertiesTBXItem,
+                            window->DepthTBXItem, window->GridTBXItem}) {
+        auto* button = qobject_cast<QToolButton*>(window->EditToolbar->widgetForAction(action));
+        ASSERT_TRUE(button) << action->objectName().toStdString();
+        for (bool fromButton : {true, false}) {
+            SCOPED_TRACE(action->objectName().toStdString() + (fromButton ? " button" : " menu"));
+            QString opened;
+            // The pointer goes to the window and closes it there, as a user's click on its OK.
+            QTimer closer;
+            QObject::connect(&closer, &QTimer::timeout, [&] {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (!modal) return;
+                closer.stop();
+                opened = QString::fromLatin1(modal->metaObject()->className());
+                QTest::mouseMove(modal, modal->rect().center());
+                modal->close();
+            });
+            if (fromButton) QTest::mouseMove(button);
+            closer.start(10);
+            if (fromButton)
+                QTest::mouseClick(button, Qt::LeftButton);
+            else
+                action->trigger();
+            closer.stop();
+            EXPECT_FALSE(opened.isEmpty()) << "the command opened no window";
+            QTest::qWait(20);
+            const QStyle::State look = Look::of(button);
+            EXPECT_FALSE(button->isDown() || button->isChecked());
+            EXPECT_FALSE(look & (QStyle::State_Sunken | QStyle::State_On));
+            const bool pointerOver = button->rect().contains(button->mapFromGlobal(QCursor::pos()));
+            EXPECT_EQ(bool(look & QStyle::State_MouseOver), pointerOver);
+            EXPECT_EQ(button->underMouse(), pointerOver);
+        }
     }
 }
 
