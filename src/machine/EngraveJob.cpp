@@ -201,6 +201,8 @@ bool EngraveJob() {
     TQVJob* job = CurrentJob;
     if (!job || !job->PlateObject() || !ProgramOptions || !PlateMatrix || !Engrave) return false;
     if (OutputBusy) return false; // one output at a time
+    // The panel's page count leaves the job as its file holds it; the output takes the layout's offsets.
+    PlateMatrix->ApplyPageOffsets();
     clearDeliveryNote();
     const TProgramOption& options = *ProgramOptions;
     const TQVObject& plate = *job->PlateObject();

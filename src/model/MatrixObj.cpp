@@ -649,6 +649,18 @@ void TMatrixObj::ApplyPrintLayout() {
     applyLayout(false, 0);
 }
 
+void TMatrixObj::ApplyPageOffsets() {
+    if (!CurrentJob) return;
+    TQVJob& job = *CurrentJob;
+    const TSheetLayout& l = job.PrintLayout;
+    job.PageOffsetsOn = l.MultiMatrix;
+    // Copies: the print-layout dialog edits its own lists.
+    job.PageOffsetsX = QStringList(job.PositionListX);
+    job.PageOffsetsY = QStringList(job.PositionListY);
+    job.ValueN = l.MaterialsAcross;
+    job.ValueO = l.MaterialsDown;
+}
+
 void TMatrixObj::ApplyModuleLayout() {
     const model::ModulePrintState module = model::matrixHost().modulePrinting();
     applyLayout(true, module.lastRow - module.firstRow);
@@ -692,12 +704,7 @@ void TMatrixObj::applyLayout(bool module, int32_t modules) {
         MarginTop = l.MarginTop;
         MarginBottom = l.MarginBottom;
     }
-    job.PageOffsetsOn = l.MultiMatrix;
-    // Copies: the print-layout dialog edits its own lists.
-    job.PageOffsetsX = QStringList(job.PositionListX);
-    job.PageOffsetsY = QStringList(job.PositionListY);
-    job.ValueN = l.MaterialsAcross;
-    job.ValueO = l.MaterialsDown;
+    ApplyPageOffsets();
     job.Columns = Columns;
     job.Rows = Rows;
     job.PlateCount = PlateCount;

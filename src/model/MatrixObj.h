@@ -58,6 +58,9 @@ class TMatrixObj {
 
     // Takes sheet, columns, rows, gaps, margins and offsets from the job's print layout.
     void ApplyPrintLayout();
+    // The page offsets and per-page material counts of the job's print layout, as every output
+    // takes them (a count for the panel only looks).
+    void ApplyPageOffsets();
     // The same for the current module of module printing: one line of modules.
     void ApplyModuleLayout();
 

@@ -440,7 +440,7 @@ TEST(WatchedFolderCalls, EveryWatchedFolderScenarioKeepsTheFolderRules) {
 }
 
 // The step tables try every writer and every fault at every call of the folder layer, stops and
-// recovery included: the program's calls there keep the folder's rules too. Three runs, so that
+// recovery included: the program's calls there keep the folder's rules too. Six runs, so that
 // each stays within its bound on a loaded machine.
 class StepTableCalls : public testing::TestWithParam<const char*> {};
 
@@ -458,9 +458,13 @@ TEST_P(StepTableCalls, KeepTheFolderRules) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, StepTableCalls,
-                         testing::Values("AutoJobStepsTest.*-AutoJobStepsTest.AFaultAtEach*CallAfterAStopOnTheAsideRoute*",
+                         testing::Values("AutoJobStepsTest.EveryWriter*", "AutoJobStepsTest.TwoStops*",
+                                         "AutoJobStepsTest.AFaultDuringRecovery*",
                                          "AutoJobStepsTest.AFaultAtEachEarlyCallAfterAStopOnTheAsideRoute*",
-                                         "AutoJobStepsTest.AFaultAtEachLateCallAfterAStopOnTheAsideRoute*"));
+                                         "AutoJobStepsTest.AFaultAtEachLateCallAfterAStopOnTheAsideRoute*",
+                                         "AutoJobStepsTest.*-AutoJobStepsTest.EveryWriter*:AutoJobStepsTest.TwoStops*:"
+                                         "AutoJobStepsTest.AFaultDuringRecovery*:"
+                                         "AutoJobStepsTest.AFaultAtEach*CallAfterAStopOnTheAsideRoute*"));
 
 // Each planted bypass, put in turn into the manual window's look for a job file and into the
 // serial source's writing of a received job, is caught in a real run of that route's scenario

@@ -161,6 +161,8 @@ bool EngraveLaserJob() {
     TQVJob* job = CurrentJob;
     if (!job || !job->PlateObject() || !ProgramOptions || !PlateMatrix || !Engrave) return false;
     if (OutputBusy) return false; // one output at a time
+    // The panel's page count leaves the job as its file holds it; the output takes the layout's offsets.
+    PlateMatrix->ApplyPageOffsets();
     TProgramOption& options = *ProgramOptions;
     const TQVObject& plate = *job->PlateObject();
     OutputUi& ui = outputUi();
