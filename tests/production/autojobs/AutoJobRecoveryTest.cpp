@@ -263,18 +263,23 @@ TEST_F(AutoJobRecoveryTest, AProducersLockIsNoProgram) {
     EXPECT_EQ(AutoJobProcessor->FailedFiles(), 0);
 }
 
+// The file system refuses every lock of the mark (exFAT through FUSE).
+void refuseLocksOf(const char* mark) {
+    platform::folderCallHook = [mark](const char* call, int fd, const char*) {
+        return std::strcmp(call, "flock") == 0 &&
+                       QFileInfo(QFile::decodeName(folderOf(fd))).fileName() == QLatin1String(mark)
+                   ? ENOLCK
+                   : 0;
+    };
+}
+
 // A stopped program's mark whose lock the file system refuses may be a living
 // program's: its job waits, said once, never filed; once the mark can be locked,
 // the job runs and the mark goes.
 TEST_F(AutoJobRecoveryTest, AMarkThatCannotBeLockedLetsItsJobsWait) {
     writeBytes(watched(QString::fromLatin1(kHidden)), jobBytes(QStringLiteral("m")));
     stoppedMark("taken", QStringLiteral("m.vpj"));
-    platform::folderCallHook = [](const char* call, int fd, const char*) {
-        return std::strcmp(call, "flock") == 0 &&
-                       QFileInfo(QFile::decodeName(folderOf(fd))).fileName() == QLatin1String(kStoppedMark)
-                   ? ENOLCK
-                   : 0;
-    };
+    refuseLocksOf(kStoppedMark);
     restart();
     watchSteps(2);
     EXPECT_TRUE(printed.empty());
@@ -301,12 +306,7 @@ TEST_F(AutoJobRecoveryTest, AMarkThatCannotBeLockedStillCountsItsStage) {
     writeBytes(watched(QString::fromLatin1(kHidden)), jobBytes(QStringLiteral("t")));
     stoppedMark("taken", QStringLiteral("t.vpj"));
     writeBytes(watched(QLatin1String(kOtherMark)), QByteArray("output\t") + kHidden + "\tt.vpj\n");
-    platform::folderCallHook = [&](const char* call, int fd, const char*) {
-        return std::strcmp(call, "flock") == 0 &&
-                       QFileInfo(QFile::decodeName(folderOf(fd))).fileName() == QLatin1String(kOtherMark)
-                   ? ENOLCK
-                   : 0;
-    };
+    refuseLocksOf(kOtherMark);
     restart();
     watchSteps(2);
     EXPECT_TRUE(printed.empty());
