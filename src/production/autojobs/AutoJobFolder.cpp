@@ -241,8 +241,9 @@ bool sameKeptFile(const QString& name, AutoJobFileMark mark, const AutoJobFileMa
 } // namespace
 
 namespace {
-// The words of the stages in the running mark, in the order of AutoJobTaken::Stage.
-constexpr const char* kStageWords[] = {"taken", "output", "printed", "changed", "failed"};
+// The words of the stages in the running mark, in the order of AutoJobTaken::Stage. A job owed is
+// written as taken: a start after a stop judges both alike, and reads the first word.
+constexpr const char* kStageWords[] = {"taken", "taken", "output", "printed", "changed", "failed", "kept"};
 // A filing's line: what it placed under hidden names, by inode (none: 0). No earlier program reads it.
 constexpr char kPlacingState[] = "placing";
 // Where the line of bytes that starts at at ends (its line feed, or the end).
@@ -362,7 +363,6 @@ AutoJobFolder::Serve AutoJobFolder::serve(QString& holder, QString& reason) {
         if (folder != folder_) {
             // A job of the folder before that waits to go back is found there by its mark.
             releaseJob();
-            owed_ = false;
             claimsRecovered_.clear();
             pending_.clear();
             unmovable_.clear();
@@ -414,7 +414,7 @@ QString AutoJobFolder::linkedSubfolder(const QString& folder) const {
 void AutoJobFolder::release() {
     // A job that waits to go back goes now, where there is room: the user finds it under its name,
     // and the running mark no longer names it.
-    if (owed_ && giveBack()) storeRunning(runningLines());
+    if (owed() && giveBack()) storeRunning(runningLines());
     lock_.release();
 }
 
@@ -442,9 +442,9 @@ AutoJobFolder::~AutoJobFolder() {
 QByteArray AutoJobFolder::keptLines() const {
     QByteArray bytes;
     for (const QString& name : keptInRunning_) {
-        // A kept job keeps its line of output: the next start files it as interrupted.
+        // A kept job keeps its line: a start that finds it listed no more files it as interrupted.
         if (const auto came = cameAs_.find(name); came != cameAs_.end())
-            bytes += autoJobTakenLine({QFile::encodeName(name), came->second, AutoJobTaken::Stage::Output});
+            bytes += autoJobTakenLine({QFile::encodeName(name), came->second, AutoJobTaken::Stage::Kept});
         else if (const auto mark = unmovable_.find(name); mark != unmovable_.end())
             bytes += autoJobMarkLine(name, mark->second);
     }
@@ -457,12 +457,11 @@ QByteArray AutoJobFolder::runningLines() const {
         lines += autoJobTakenLine({hidden, job.name, job.stage, job.reason});
     // A job kept or pending under its hidden name has its line already.
     if (job_ && !keptInRunning_.count(QFile::decodeName(job_->hidden)) && !pending_.count(job_->hidden)) {
-        if (placing_)
-            lines += kPlacingState + ('\t' + job_->hidden + '\t' + placing_->sub + '\t') +
-                     QByteArray::number(placing_->copy) + ' ' + QByteArray::number(placing_->reason) + '\t' +
-                     QByteArray::number(placing_->job.modifiedMs) + ' ' +
-                     QByteArray::number(placing_->job.size) + ' ' + QByteArray::number(placing_->job.inode) +
-                     '\n';
+        if (const std::optional<Placing>& filing = job_->filing)
+            lines += kPlacingState + ('\t' + job_->hidden + '\t' + filing->sub + '\t') +
+                     QByteArray::number(filing->copy) + ' ' + QByteArray::number(filing->reason) + '\t' +
+                     QByteArray::number(filing->job.modifiedMs) + ' ' + QByteArray::number(filing->job.size) +
+                     ' ' + QByteArray::number(filing->job.inode) + '\t' + filing->aside + '\n';
         lines += autoJobTakenLine(*job_);
     }
     if (claim_) lines += autoJobClaimLine(*claim_);
@@ -473,24 +472,28 @@ bool AutoJobFolder::storeRunning(const QByteArray& lines, platform::FolderFileEr
     platform::FolderFileError why;
     if (error) *error = why;
     if (lines == onDisk_ && (lines.isEmpty() || markFile_ >= 0)) return true;
-    platform::FolderHandle top = platform::openFolder(where_(), why);
-    if (!top) {
-        if (error) *error = why;
-        return false;
-    }
+    const platform::FolderHandle top = platform::openFolder(where_(), why);
     // A name that nothing holds: another program's mark is never written over.
-    while (markName_.isEmpty() || (onDisk_.isEmpty() && markFile_ < 0 && platform::statAt(top, markName_)))
+    while (top &&
+           (markName_.isEmpty() || (onDisk_.isEmpty() && markFile_ < 0 && platform::statAt(top, markName_))))
         markName_ = platform::newHiddenName(platform::kMarkKind);
-    if (lines.isEmpty()) {
-        // Only a regular file is the program's mark to remove; it goes before its lock.
-        const bool removed = platform::removeFolderFile(top, markName_);
-        if (removed) {
-            if (markFile_ >= 0) ::close(markFile_);
-            markFile_ = -1;
-            onDisk_.clear();
-        }
-        return removed;
-    }
+    if (top && lines.isEmpty()) return removeRunning(top);
+    if (top && writeRunning(top, lines, why)) return true;
+    if (error) *error = why;
+    return false;
+}
+
+bool AutoJobFolder::removeRunning(const platform::FolderHandle& top) {
+    // Only a regular file is the program's mark to remove; it goes before its lock.
+    if (!platform::removeFolderFile(top, markName_)) return false;
+    if (markFile_ >= 0) ::close(markFile_);
+    markFile_ = -1;
+    onDisk_.clear();
+    return true;
+}
+
+bool AutoJobFolder::writeRunning(const platform::FolderHandle& top, const QByteArray& lines,
+                                 platform::FolderFileError& why) {
     // The new mark is locked before it is named, and the old one let go only after:
     // another program finds this one's mark locked all the while it lives.
     const int held = platform::writeHeldFile(top, markName_, lines, why);
@@ -501,10 +504,7 @@ bool AutoJobFolder::storeRunning(const QByteArray& lines, platform::FolderFileEr
         return true;
     }
     refused(markPath(), why);
-    if (held < 0) {
-        if (error) *error = why;
-        return false;
-    }
+    if (held < 0) return false;
     if (markFile_ >= 0) ::close(markFile_);
     markFile_ = held;
     onDisk_ = lines;
@@ -552,7 +552,7 @@ platform::Answer AutoJobFolder::heldJobRuns(const std::optional<AutoJobFileMark>
 AutoJobFolder::Take AutoJobFolder::takeJob(const QString& name, const std::optional<AutoJobFileMark>& quiet,
                                            platform::FolderFileError& why) {
     // Nothing else is taken while a job waits to go back under its name.
-    if (owed_ && !giveBack()) return Take::Owed;
+    if (owed() && !giveBack()) return Take::Owed;
     releaseJob();
     const platform::FolderHandle top = platform::openFolder(where_(), why);
     if (!top) return Take::Refused;
@@ -564,7 +564,7 @@ AutoJobFolder::Take AutoJobFolder::takeJob(const QString& name, const std::optio
         return why.error == EWOULDBLOCK ? Take::Locked : Take::Refused;
     }
     ::close(look);
-    job_ = AutoJobTaken{platform::newHiddenName(platform::kTakenKind), name};
+    job_ = Held{{platform::newHiddenName(platform::kTakenKind), name}};
     // Named on the disk before it is taken: a stop right after leaves a job the next start finds.
     if (!storeRunning(runningLines(), &why)) {
         job_.reset();
@@ -611,7 +611,7 @@ AutoJobFolder::Resume AutoJobFolder::resumeJob(const AutoJobTaken& job) {
     const platform::FolderHandle top = platform::openFolder(where_(), why);
     jobFile_ = top ? platform::holdTakenFile(top, job.hidden, why) : -1;
     if (jobFile_ < 0) return top ? unheld(why) : Resume::Unlooked;
-    job_ = job;
+    job_ = Held{job};
     // This program's mark names it before the stopped one's line goes; where it cannot, it waits.
     if (storeRunning(runningLines())) return Resume::Resumed;
     releaseJob();
@@ -622,7 +622,6 @@ void AutoJobFolder::releaseJob() {
     if (jobFile_ >= 0) ::close(jobFile_);
     jobFile_ = -1;
     job_.reset();
-    placing_.reset();
 }
 
 bool AutoJobFolder::giveBack() {
@@ -641,18 +640,21 @@ bool AutoJobFolder::giveBack() {
     // A stranger's file put there goes under the job's name too, judged like any other.
     const bool named = there && nameJobFile(top, job_->hidden, job_->name);
     if (!top) owedWhy_ = why;
-    owed_ = !top || (ours != platform::Answer::No && !named);
-    if (!owed_) releaseJob();
-    return !owed_;
+    if (top && (ours == platform::Answer::No || named)) {
+        releaseJob();
+        return true;
+    }
+    job_->stage = AutoJobTaken::Stage::Owed;
+    return false;
 }
 
 std::optional<std::pair<QString, QString>> AutoJobFolder::waitsToGoBack() const {
-    if (!owed_ || !job_) return std::nullopt;
+    if (!owed()) return std::nullopt;
     return std::pair(job_->name, folderFileReason(owedWhy_));
 }
 
 bool AutoJobFolder::markOutput(platform::FolderFileError* why) {
-    if (!job_) {
+    if (!job_ || owed()) {
         if (why) *why = platform::FolderFileError::system(ENOENT);
         return false;
     }
@@ -664,14 +666,14 @@ bool AutoJobFolder::markOutput(platform::FolderFileError* why) {
 }
 
 void AutoJobFolder::clearRunning() {
-    if (!owed_) releaseJob();
+    if (!owed()) releaseJob();
     storeRunning(runningLines());
 }
 
 AutoJobFolder::Recovered AutoJobFolder::recoverStopped() {
     Recovered r;
     // A job that could not go back under its name goes first; the rest waits until it has.
-    if (owed_ && !giveBack()) return r;
+    if (owed() && !giveBack()) return r;
     platform::FolderFileError why;
     const platform::FolderHandle top = platform::openFolder(where_(), why);
     // Listed before the marks are read: a taker names its file in its mark before it takes it.
@@ -685,7 +687,7 @@ AutoJobFolder::Recovered AutoJobFolder::recoverStopped() {
     const bool known = top && !why && settleStoppedMarks(top, entries, named, again, r);
     // Files under taken names that no mark names are judged only once every mark could be.
     // Nor while the list of kept jobs is not read: a kept job lies under its taken name.
-    if (known && unfiledRead_ && !r.run && !owed_ && !again) recoverUnnamed(top, entries, named);
+    if (known && unfiledRead_ && !r.run && !owed() && !again) recoverUnnamed(top, entries, named);
     if (!r.run) storeRunning(runningLines());
     return r;
 }
@@ -704,7 +706,7 @@ bool AutoJobFolder::settleStoppedMarks(const platform::FolderHandle& top,
     for (Stopped& mark : stopped) {
         if (mark.held < 0) continue;
         // One job at a time: the one that runs, or the one that waits to go back.
-        if (known && !r.run && !owed_) settleMark(top, mark, furthest, r, named);
+        if (known && !r.run && !owed()) settleMark(top, mark, furthest, r, named);
         ::close(mark.held);
     }
     return known;
@@ -729,10 +731,9 @@ std::vector<QByteArray> AutoJobFolder::stoppedMarkNames(const std::vector<platfo
 
 void AutoJobFolder::noteNamed(const QByteArray& lines, std::set<QByteArray>& named) {
     for (const QByteArray& line : lines.split('\n'))
-        if (const std::optional<AutoJobTaken> job = parseAutoJobTakenLine(line)) {
-            named.insert(job->hidden);
-            named.insert(platform::asideName(job->hidden));
-        }
+        if (const std::optional<AutoJobTaken> job = parseAutoJobTakenLine(line)) named.insert(job->hidden);
+    for (const auto& [hidden, placing] : placingLines(lines))
+        if (!placing.aside.isEmpty()) named.insert(placing.aside);
 }
 
 bool AutoJobFolder::holdStoppedMarks(const platform::FolderHandle& top,
@@ -907,12 +908,17 @@ std::map<QByteArray, AutoJobFolder::Placing> AutoJobFolder::placingLines(const Q
         const QList<QByteArray> inodes = fields.value(3).split(' ');
         // The job's own mark follows where this program wrote the line; an earlier one's is read without it.
         const QList<QByteArray> job = fields.value(4).split(' ');
-        if ((fields.size() != 4 && fields.size() != 5) || fields[0] != kPlacingState || inodes.size() != 2 ||
-            (fields[2] != kPrinted && fields[2] != kError) || (fields.size() == 5 && job.size() != 3))
+        if (fields.size() < 4 || fields.size() > 6 || fields[0] != kPlacingState || inodes.size() != 2 ||
+            (fields[2] != kPrinted && fields[2] != kError) || (fields.size() >= 5 && job.size() != 3))
             continue;
         Placing placing{fields[2], inodes[0].toULongLong(), inodes[1].toULongLong(), {}};
-        if (fields.size() == 5)
+        if (fields.size() >= 5)
             placing.job = {job[0].toLongLong(), job[1].toLongLong(), job[2].toULongLong()};
+        // Its aside name follows; an earlier program's line has none, and took it from the job's letters.
+        if (fields.size() == 6 && platform::hiddenNameKind(fields[5]) == platform::kAsideKind)
+            placing.aside = fields[5];
+        else if (fields.size() < 6)
+            placing.aside = platform::asideName(fields[1]);
         placings[fields[1]] = placing;
     }
     return placings;
@@ -929,7 +935,7 @@ bool AutoJobFolder::recoverLines(Stopped& mark, const Furthest& furthest, Recove
         const qsizetype start = std::exchange(at, end + 1);
         if (line.trimmed().isEmpty()) continue;
         // One job runs (or waits to go back) at a time: the rest of this mark waits for the next look.
-        if (r.run || owed_) return false;
+        if (r.run || owed()) return false;
         if (const std::optional<AutoJobTaken> taken = parseAutoJobTakenLine(line)) {
             named.insert(taken->hidden);
             settled = recoverJobLine(mark, start, *taken, furthest, placings, r) && settled;
@@ -972,14 +978,13 @@ bool AutoJobFolder::recoverJobLine(Stopped& mark, qsizetype at, const AutoJobTak
     // so a job that reached its output never runs again.
     const auto far = furthest.find(line.hidden);
     if (far != furthest.end() && line.stage < far->second) return true;
-    // It printed, or failed: its filing goes on here, named in this program's mark alone.
-    if (line.stage == AutoJobTaken::Stage::Printed || line.stage == AutoJobTaken::Stage::Failed) {
-        if (!adoptPending(line)) return false;
-        blankLine(mark, at);
-        return true;
-    }
     const auto placing = placings.find(line.hidden);
     const bool settled = recoverTaken(line, r, placing == placings.end() ? nullptr : &placing->second);
+    // It printed, or failed: its filing goes on here, named in this program's mark alone.
+    if (line.stage == AutoJobTaken::Stage::Printed || line.stage == AutoJobTaken::Stage::Failed) {
+        if (settled) blankLine(mark, at);
+        return settled;
+    }
     // Taken over, it is named by this program's mark alone before it runs. Where the stopped line
     // cannot go (a write that failed may have blanked it all the same), nothing printed: it goes
     // back under its name as the take would have left it, named by this mark until it has.
@@ -996,6 +1001,8 @@ bool AutoJobFolder::recoverTaken(const AutoJobTaken& stopped, Recovered& r, cons
     platform::FolderFileError why;
     const platform::FolderHandle top = platform::openFolder(where_(), why);
     if (!top || !backFromAside(top, stopped, placing)) return false;
+    // A failed job's move into "Error" goes on from where it lies: no copy there tells it filed.
+    if (stopped.stage == AutoJobTaken::Stage::Failed) return adoptPending(stopped);
     const platform::Look<struct stat> st = platform::lookAt(top, stopped.hidden);
     // A look that failed is no answer; nothing there: filed or given back before the stop.
     if (st.seen() != platform::Seen::Found) return st.seen() == platform::Seen::Nothing;
@@ -1017,6 +1024,7 @@ bool AutoJobFolder::recoverTaken(const AutoJobTaken& stopped, Recovered& r, cons
             break;
         }
     }
+    if (taken.stage == AutoJobTaken::Stage::Printed) return adoptPending(taken);
     return recoverFound(top, taken, *st, r);
 }
 
@@ -1095,7 +1103,9 @@ bool holdsJobPrinted(const QByteArray& now, const QByteArray& printed) {
 
 bool AutoJobFolder::backFromAside(const platform::FolderHandle& top, const AutoJobTaken& taken,
                                   const Placing* placing) {
-    const QByteArray aside = platform::asideName(taken.hidden);
+    // Only a filing as a copy puts its last name aside, named in its line first.
+    if (!placing || placing->aside.isEmpty()) return true;
+    const QByteArray& aside = placing->aside;
     const platform::Look<struct stat> st = platform::lookAt(top, aside);
     if (st.seen() != platform::Seen::Found) return st.seen() == platform::Seen::Nothing;
     // The empty file of a claim cut off before its rename: the job still lies under its hidden name.
@@ -1103,7 +1113,7 @@ bool AutoJobFolder::backFromAside(const platform::FolderHandle& top, const AutoJ
         return platform::removeNameOf(top, aside, quint64(st->st_ino));
     // A file put under the aside name that is not the job the mark names (the aside name was
     // held, or left free again) is a new job under the job's name; the job is judged where it lies.
-    if (placing && !placing->holdsJob(*st)) return nameJobFile(top, aside, taken.name);
+    if (!placing->holdsJob(*st)) return nameJobFile(top, aside, taken.name);
     // Under the hidden name, the empty file of a claim back onto it goes; a file put there
     // meanwhile is not the job: it goes back as a new one would.
     const platform::Look<struct stat> there = platform::lookAt(top, taken.hidden);
@@ -1148,10 +1158,9 @@ AutoJobFolder::StopFiling AutoJobFolder::filedBeforeStop(const platform::FolderH
 }
 
 bool AutoJobFolder::gaveBackUnheld(const AutoJobTaken& taken) {
-    job_ = taken;
+    job_ = Held{taken};
     const bool back = giveBack();
     // Without room it stays as it lies, named by the stopped mark, until a later look.
-    owed_ = false;
     releaseJob();
     return back;
 }
@@ -1203,8 +1212,8 @@ bool AutoJobFolder::adoptPending(const AutoJobTaken& job) {
     const platform::Look<struct stat> st =
         top ? platform::lookAt(top, job.hidden) : platform::Look<struct stat>::unlooked(why);
     if (st.seen() != platform::Seen::Found) return st.seen() == platform::Seen::Nothing;
-    pending_[job.hidden] =
-        Pending{job.name, {}, false, job.stage, job.stage == AutoJobTaken::Stage::Failed ? job.reason : QString()};
+    pending_[job.hidden] = Pending{
+        job.name, {}, false, job.stage, job.stage == AutoJobTaken::Stage::Failed ? job.reason : QString()};
     // Said while it lasts: a start that cannot write (a volume read-only or full) leaves such jobs hidden.
     const QString key = QLatin1String(kUnadoptedKey) + QFile::decodeName(job.hidden);
     if (storeRunning(runningLines(), &why)) {
@@ -1221,7 +1230,7 @@ bool AutoJobFolder::adoptPending(const AutoJobTaken& job) {
 }
 
 bool AutoJobFolder::markChanged() {
-    if (!job_ || owed_ || job_->stage == AutoJobTaken::Stage::Changed) return true;
+    if (!job_ || owed() || job_->stage == AutoJobTaken::Stage::Changed) return true;
     const AutoJobTaken::Stage before = std::exchange(job_->stage, AutoJobTaken::Stage::Changed);
     if (storeRunning(runningLines())) return true;
     job_->stage = before;
@@ -1229,7 +1238,7 @@ bool AutoJobFolder::markChanged() {
 }
 
 bool AutoJobFolder::failPending(const QString& reason) {
-    if (!job_ || owed_) return false;
+    if (!job_ || owed()) return false;
     pending_[job_->hidden] = Pending{job_->name, {}, false, AutoJobTaken::Stage::Failed, reason};
     if (storeRunning(runningLines())) return true;
     pending_.erase(job_->hidden);
@@ -1373,10 +1382,11 @@ bool AutoJobFolder::keepUnnamed(const platform::FolderHandle& top, const QByteAr
     if (::fstat(jobFile_, &own) != 0 || own.st_nlink != 0) return false;
     // Named in the running mark as changed before they are written: a start after a stop
     // files them into "Error" as changed.
-    const AutoJobTaken before = *job_;
+    Held before = *job_;
+    before.filing.reset();
     job_->hidden = platform::newHiddenName(platform::kTakenKind);
     job_->stage = AutoJobTaken::Stage::Changed;
-    placing_.reset();
+    job_->filing.reset();
     platform::FolderFileError why;
     const int kept =
         storeRunning(runningLines(), &why) ? platform::createHeldFile(top, job_->hidden, bytes, why) : -1;
@@ -1736,17 +1746,19 @@ class Filing {
 
 std::function<void(const std::optional<QByteArray>& copy)>
 AutoJobFolder::placingNote(const char* sub, const platform::FolderHandle& into,
-                           const std::optional<QByteArray>& reasonFile) {
-    return [this, sub, &into, &reasonFile](const std::optional<QByteArray>& copy) {
+                           const std::optional<QByteArray>& reasonFile, const QByteArray& aside) {
+    return [this, sub, &into, &reasonFile, aside](const std::optional<QByteArray>& copy) {
+        if (!job_) return;
+        std::optional<Placing>& filing = job_->filing;
         const auto inode = [&](const std::optional<QByteArray>& name) {
             const std::optional<struct stat> st = name ? platform::statAt(into, *name) : std::nullopt;
             return st ? quint64(st->st_ino) : quint64(0);
         };
         // The reason, once named, is known by what the first note found.
-        const quint64 reason = placing_ && placing_->reason ? placing_->reason : inode(reasonFile);
+        const quint64 reason = filing && filing->reason ? filing->reason : inode(reasonFile);
         // The job's own file too: a start after a stop tells it from a file put under its names.
-        placing_ = Placing{QByteArray(sub), inode(copy), reason,
-                           autoJobMarkOfFile(jobFile_).value_or(AutoJobFileMark{})};
+        filing = Placing{QByteArray(sub), inode(copy), reason,
+                         autoJobMarkOfFile(jobFile_).value_or(AutoJobFileMark{}), aside};
         storeRunning(runningLines());
     };
 }
@@ -1765,12 +1777,13 @@ std::optional<AutoJobFolder::Filed> AutoJobFolder::fileAway(const char* sub, con
         return std::nullopt;
     }
     const FilingNotes notes{claimNote("", sub), claimNote(sub, sub), claimNote(sub, ""), claimNote("", "")};
-    placing_.reset();
+    if (job_) job_->filing.reset();
     Filing filing(top, into, from, held, notes, printed);
-    // The job taken: what is placed for it is named in the running mark first.
+    // The job taken: what is placed for it, and where its last name goes, is named in the running
+    // mark first.
     if (job_ && held >= 0 && held == jobFile_) {
-        filing.beforeNaming = placingNote(sub, into, filing.reason_);
-        filing.aside = platform::asideName(job_->hidden);
+        filing.aside = platform::newHiddenName(platform::kAsideKind);
+        filing.beforeNaming = placingNote(sub, into, filing.reason_, filing.aside);
     }
     // Written first under a hidden name; without room for it the job is filed all the same, but
     // for the job taken: it waits hidden for a later look that files it with its reason.

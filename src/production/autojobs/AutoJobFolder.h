@@ -11,6 +11,8 @@
 //   printed         the same file, its line saying "printed": filing is pending;
 //   failed          the same file, its line saying "failed" and why: its move into
 //                   "Error" is pending;
+//   kept            the same file, its line saying "kept": it cannot be filed and is
+//                   listed as unfiled;
 //   in "Printed"    stamped, with the bytes that printed;
 //   in "Error"      stamped, its reason beside it.
 //
@@ -116,20 +118,24 @@ bool sameAutoJobFile(const AutoJobFileMark& mark, const AutoJobFileMark& now);
 // A job taken from the folder: the hidden name it lies under, the name it came
 // with (for every word about it), and how far it got.
 struct AutoJobTaken {
+    // In the order the furthest rule counts: a later stage never runs again.
     enum class Stage {
         Taken,   // nothing printed yet
+        Owed,    // nothing printed, and it goes back under its name and could not yet: never runs
         Output,  // its output may have begun
         Printed, // it printed and waits to be filed into "Printed"
         Changed, // what its file held after it printed, kept for "Error" as changed
         Failed,  // it goes into "Error" for reason, and could not yet
+        Kept,    // it printed (or may have) and stays under its hidden name, listed as unfiled
     };
     QByteArray hidden;
     QString name;
     Stage stage = Stage::Taken;
     QString reason = {}; // Failed: why it goes into "Error"
 };
-// Its line of the running mark: "taken", "output", "printed", "changed" or "failed", TAB, the hidden
-// name, TAB, the name it came with (escaped as a mark line's name); failed: TAB and the reason, escaped.
+// Its line of the running mark: "taken", "output", "printed", "changed", "failed" or "kept", TAB, the
+// hidden name, TAB, the name it came with (escaped as a mark line's name); failed: TAB and the reason,
+// escaped. A job owed is a taken one there: a start after a stop judges both alike.
 QByteArray autoJobTakenLine(const AutoJobTaken& job);
 std::optional<AutoJobTaken> parseAutoJobTakenLine(QByteArrayView line);
 
@@ -212,7 +218,7 @@ class AutoJobFolder {
     enum class Resume { Resumed, Gone, Unlooked, Live };
     Resume resumeJob(const AutoJobTaken& job);
     // The job taken (null: none, or one that waits to go back) and its file, open.
-    const AutoJobTaken* job() const { return job_ && !owed_ ? &*job_ : nullptr; }
+    const AutoJobTaken* job() const { return job_ && !owed() ? &*job_ : nullptr; }
     int jobFile() const { return jobFile_; }
     // Lets the job taken go, filed or kept; the running mark is written at the next change.
     void releaseJob();
@@ -330,6 +336,10 @@ class AutoJobFolder {
     QByteArray runningLines() const;
     // This program's mark holds lines (none: it goes), on the disk and locked.
     bool storeRunning(const QByteArray& lines, platform::FolderFileError* why = nullptr);
+    // The mark goes (none is left to hold); and is written anew, locked, holding lines.
+    bool removeRunning(const platform::FolderHandle& top);
+    bool writeRunning(const platform::FolderHandle& top, const QByteArray& lines,
+                      platform::FolderFileError& why);
     // The names in the folder that hold the job taken, its hidden name first (unlooked: why a
     // look failed, which says nothing of where it lies).
     std::vector<QByteArray> namesOfJob(platform::FolderFileError* unlooked = nullptr) const;
@@ -378,13 +388,20 @@ class AutoJobFolder {
         // The job's own file as the filing found it (inode 0: not known, a line of an earlier
         // program): what lies under its hidden or aside name is the job only where it is this file.
         AutoJobFileMark job;
+        // Where its last name goes on the way out of the folder when it is filed as a copy.
+        QByteArray aside;
         bool holdsJob(const struct stat& st) const;
     };
+    // The job taken, and the filing of it under way: no filing outlives its job.
+    struct Held : AutoJobTaken {
+        std::optional<Placing> filing = {};
+    };
+    bool owed() const { return job_ && job_->stage == AutoJobTaken::Stage::Owed; }
     // What a filing into sub of the job taken places (its copy; reasonFile: the reason's hidden
     // name as it stands) is named in the running mark before either is named.
     std::function<void(const std::optional<QByteArray>& copy)>
     placingNote(const char* sub, const platform::FolderHandle& into,
-                const std::optional<QByteArray>& reasonFile);
+                const std::optional<QByteArray>& reasonFile, const QByteArray& aside);
     // A stopped program's mark, held locked by this one while its lines are judged; held -1: a
     // mark read without its lock, whose lines count in the furthest stage alone.
     struct Stopped {
@@ -449,8 +466,8 @@ class AutoJobFolder {
     // hidden name, to be judged there (a stranger's file there goes under a visible name, a new
     // job); false when a look failed or it could not go back yet.
     bool backFromAside(const platform::FolderHandle& top, const AutoJobTaken& taken, const Placing* placing);
-    // One job of such a mark (placing: its filing's line); false when it waits for the next
-    // look (the mark stays).
+    // One job of such a mark (placing: its filing's line; one that printed or failed is adopted
+    // here to be filed); false when it waits for the next look (the mark stays).
     bool recoverTaken(const AutoJobTaken& stopped, Recovered& r, const Placing* placing);
     // The same, found under its hidden name (st) and its filing judged.
     bool recoverFound(const platform::FolderHandle& top, const AutoJobTaken& taken, const struct stat& st,
@@ -503,11 +520,9 @@ class AutoJobFolder {
     bool unfiledRead_ = false;
     // The names kept jobs came with, by their hidden names.
     std::map<QString, QString> cameAs_;
-    // The job taken, its file kept open and locked.
-    std::optional<AutoJobTaken> job_;
+    // The job taken, its file kept open and locked (owed: held until it has gone back under its name).
+    std::optional<Held> job_;
     int jobFile_ = -1;
-    // The job taken could not go back under its name (no room): it is held until it does.
-    bool owed_ = false;
     platform::FolderFileError owedWhy_;
     // The claim being made, named in the running mark.
     std::optional<AutoJobClaim> claim_;
@@ -529,8 +544,6 @@ class AutoJobFolder {
     int markFile_ = -1;
     // What the running mark holds on the disk.
     QByteArray onDisk_;
-    // The filing of the job taken under way.
-    std::optional<Placing> placing_;
     // The placing lines of every stopped mark read at this look, by the jobs' hidden names.
     std::map<QByteArray, Placing> stoppedPlacings_;
 };

@@ -756,6 +756,47 @@ TEST_F(AutoJobRecoveryTest, AReasonNamedWithoutItsJobGoesWhateverTheOrderOfTheMa
     }
 }
 
+// A printed job whose filing was pending, filed again as a copy and stopped once the copy was named:
+// its last name lies where the filing's line says (aside, or still hidden). The next start files it
+// once: the copy named is its filing, and what the file held beyond it goes into "Error" as changed.
+TEST_F(AutoJobRecoveryTest, APendingFilingStoppedAfterItsCopyWasNamedIsFiledOnce) {
+    const QByteArray t = jobBytes(QStringLiteral("T"));
+    const QByteArray more = t + jobBytes(QStringLiteral("B"));
+    constexpr char kAside[] = ".autojob-aside.tmpq1w2e3";
+    const struct {
+        const char* what;
+        const char* lies; // where the job's file lies
+        QByteArray holds;
+        int failed;
+    } cases[] = {{"aside", kAside, t, 0},
+                 {"still under its hidden name", kHidden, t, 0},
+                 {"aside, written to since", kAside, more, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshCase();
+        const QString copy = filed(labels::AutoJobFolder::kPrinted, QStringLiteral("t.vpj"));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).path()));
+        writeBytes(copy, t);
+        writeBytes(watched(QLatin1String(c.lies)), c.holds);
+        struct stat copySt {};
+        ASSERT_EQ(::lstat(copy.toUtf8().constData(), &copySt), 0);
+        const labels::AutoJobFileMark job = *labels::autoJobMarkOf(watched(QLatin1String(c.lies)));
+        writeBytes(watched(QLatin1String(kStoppedMark)),
+                   QByteArray("placing\t") + kHidden + "\tPrinted\t" + QByteArray::number(quint64(copySt.st_ino)) +
+                       " 0\t" + QByteArray::number(job.modifiedMs) + ' ' + QByteArray::number(job.size) + ' ' +
+                       QByteArray::number(job.inode) + '\t' + kAside + '\n' + "printed\t" + kHidden + "\tt.vpj\n");
+        restart();
+        watchSteps(3);
+        EXPECT_TRUE(printed.empty());
+        EXPECT_EQ(namesIn(labels::AutoJobFolder::kPrinted), QStringList{kStamp + QStringLiteral("t.vpj")});
+        EXPECT_EQ(readBytes(copy), t);
+        const QString inError = filed(labels::AutoJobFolder::kError, QStringLiteral("t.vpj"));
+        EXPECT_EQ(readBytes(inError), c.failed ? more : QByteArray());
+        EXPECT_EQ(AutoJobProcessor->FailedFiles(), c.failed);
+        EXPECT_TRUE(hiddenLeft().isEmpty()) << hiddenLeft().join(u' ').toStdString();
+    }
+}
+
 // A job written to after its read is filed into "Error" as changed; a stop in that filing leaves it
 // named so in the running mark, and the next start files it as changed, not as interrupted.
 TEST_F(AutoJobRecoveryTest, AFilingResumedAfterAStopKeepsItsReason) {

@@ -120,6 +120,20 @@ struct Scene {
         if (dir) ::closedir(dir);
         return found;
     }
+    // The aside name a running mark's filing line names for the job's last name.
+    QByteArray asideNamed() const {
+        QByteArray found;
+        DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+        while (const dirent* entry = dir ? ::readdir(dir) : nullptr) {
+            if (platform::hiddenNameKind(QByteArray(entry->d_name)) != platform::kMarkKind) continue;
+            QFile mark(QFile::decodeName(path(QFile::decodeName(entry->d_name))));
+            if (!mark.open(QIODevice::ReadOnly)) continue;
+            for (const QByteArray& line : mark.readAll().split('\n'))
+                if (line.startsWith("placing\t")) found = line.split('\t').value(5);
+        }
+        if (dir) ::closedir(dir);
+        return found;
+    }
     // The names of the program's taken and aside files, listed past the folder layer.
     std::set<QByteArray> hiddenNames() const {
         std::set<QByteArray> names;
@@ -1341,7 +1355,8 @@ const std::vector<Lead>& recoveryLeads() {
                  "there; killed at call N from there (one in 3)",
                  atAsideClaim,
                  [n](Scene& s) {
-                     const QByteArray aside = platform::asideName(s.takenName());
+                     const QByteArray aside = s.asideNamed();
+                     if (aside.isEmpty()) ADD_FAILURE() << "no aside name in the running mark";
                      s.renameIn(QStringLiteral("S"), s.path(QFile::decodeName(aside)));
                      s.eachCall = [left = n]() mutable {
                          if (--left == 0) ::kill(::getpid(), SIGKILL);
@@ -1489,19 +1504,21 @@ TEST_F(AutoJobStepsTest, AFaultAtEachLateCallAfterAStopOnTheAsideRouteWithoutThe
 // call, its errno in turn EIO, EMFILE, ENOSPC, EACCES. Whatever failed, the furthest stage either
 // mark names holds: a job taken runs once; one whose output began never runs again and goes into
 // "Error" as interrupted (as changed, for what it held after it printed); one printed is filed into
-// "Printed" and nowhere else; one failed goes into "Error" for its reason.
+// "Printed" and nowhere else; one failed goes into "Error" for its reason; one kept that the list
+// of kept jobs does not hold goes into "Error" as interrupted.
 namespace planted {
 using Stage = labels::AutoJobTaken::Stage;
 constexpr char kHidden[] = ".autojob-taken.tmpt0b0t0";
 constexpr const char* kMarks[] = {".autojob-mark.tmpm1m1m1", ".autojob-mark.tmpm2m2m2"};
-constexpr Stage kStages[] = {Stage::Taken, Stage::Output, Stage::Printed, Stage::Changed, Stage::Failed};
-constexpr const char* kStageNames[] = {"tak", "out", "prn", "chg", "fld"};
+constexpr std::pair<Stage, const char*> kStages[] = {{Stage::Taken, "tak"},   {Stage::Output, "out"},
+                                                     {Stage::Printed, "prn"}, {Stage::Changed, "chg"},
+                                                     {Stage::Failed, "fld"},  {Stage::Kept, "kpt"}};
 constexpr int kErrors[] = {EIO, EMFILE, ENOSPC, EACCES};
 constexpr char kReason[] = "the layout cannot be loaded";
 // The output began by a line of either mark: it printed (or may have) before the stop.
 bool begun(Stage a, Stage b) {
     const auto began = [](Stage s) {
-        return s == Stage::Output || s == Stage::Printed || s == Stage::Changed;
+        return s == Stage::Output || s == Stage::Printed || s == Stage::Changed || s == Stage::Kept;
     };
     return began(a) || began(b);
 }
@@ -1612,10 +1629,9 @@ void AutoJobStepsTest::stagePairTable(const World& world) {
              << ";\na fault once at each call of the next start's first look (EIO, EMFILE, ENOSPC, EACCES in "
                 "turn):\n. held, - no such call, X the outcome is not the furthest stage's, else as in the "
                 "step tables\n";
-    for (const planted::Stage a : planted::kStages)
-        for (const planted::Stage b : planted::kStages) {
-            const std::string label =
-                std::string(planted::kStageNames[int(a)]) + '+' + planted::kStageNames[int(b)];
+    for (const auto& [a, aName] : planted::kStages)
+        for (const auto& [b, bName] : planted::kStages) {
+            const std::string label = std::string(aName) + '+' + bName;
             int calls = 0;
             const Cell dry = runPlanted(world, a, b, 0, 0, &calls);
             EXPECT_EQ(dry.marks, ".") << label << " without a fault:" << dry.details;

@@ -617,6 +617,14 @@ TEST_F(AutoJobWindowTest, AMarkTheListCannotTakeHoldsThroughARestart) {
         EXPECT_FALSE(QFileInfo::exists(watched(name)));
         EXPECT_EQ(takenNames().size(), 1);
         EXPECT_TRUE(QFileInfo::exists(TAutoJobProcess::journalPath())) << "the running mark keeps it";
+        // As kept, a stage of its own: never as a job whose output began.
+        std::vector<labels::AutoJobTaken> keptLines;
+        for (const QByteArray& line : readBytes(TAutoJobProcess::journalPath()).split('\n'))
+            if (const std::optional<labels::AutoJobTaken> taken = labels::parseAutoJobTakenLine(line))
+                keptLines.push_back(*taken);
+        ASSERT_EQ(keptLines.size(), 1u);
+        EXPECT_EQ(keptLines[0].stage, labels::AutoJobTaken::Stage::Kept);
+        EXPECT_EQ(keptLines[0].name, name);
         const QString reason = AutoJobProcessor->LastFailure().mid(name.size() + 2);
         EXPECT_EQ(readText(watched(QStringLiteral("l2.reason.txt"))),
                   name + QStringLiteral(": ") +
