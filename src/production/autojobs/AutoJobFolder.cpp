@@ -1065,10 +1065,13 @@ bool AutoJobFolder::recoverUnbegun(const AutoJobTaken& taken, Recovered& r) {
     if (others.seen() == platform::Seen::Found && !others->empty()) {
         platform::FolderFileError why;
         const platform::FolderHandle top = platform::openFolder(where_(), why);
-        if (top && platform::stillNamedAt(top, taken.hidden, jobFile_))
-            platform::removeFolderFile(top, taken.hidden);
+        const platform::Answer named =
+            top ? platform::namedAt(top, taken.hidden, jobFile_, &why) : platform::Answer::Unlooked;
+        // A look that failed decides nothing: the mark stays for the next look.
+        const bool settled = named == platform::Answer::No ||
+                             (named == platform::Answer::Yes && platform::removeFolderFile(top, taken.hidden));
         releaseJob();
-        return true;
+        return settled;
     }
     // It runs as it would have, once it is complete; until then it goes back under its name and
     // waits (held, where it cannot yet). A look that failed decides nothing: the mark stays.
@@ -1331,9 +1334,17 @@ AutoJobFolder::Try AutoJobFolder::fileFromName(const platform::FolderHandle& top
         return Try::Filed;
     }
     if (filed) return filedMoved(top, filed->name, bytes, names, result);
-    if (platform::stillNamedAt(top, names.front(), jobFile_)) return Try::Pending;
-    names = namesOfJob();
-    return Try::Again;
+    // Where the job lies when a look fails is not known: a later look files it.
+    platform::FolderFileError unlooked;
+    const platform::Answer stays = platform::namedAt(top, names.front(), jobFile_, &unlooked);
+    if (stays != platform::Answer::No) {
+        if (stays == platform::Answer::Unlooked) result.why = folderFileReason(unlooked);
+        return Try::Pending;
+    }
+    names = namesOfJob(&unlooked);
+    if (!unlooked) return Try::Again;
+    result.why = folderFileReason(unlooked);
+    return Try::Pending;
 }
 
 AutoJobFolder::Try AutoJobFolder::filedMoved(const platform::FolderHandle& top, const QByteArray& filed,
@@ -1344,8 +1355,11 @@ AutoJobFolder::Try AutoJobFolder::filedMoved(const platform::FolderHandle& top, 
     const std::optional<QByteArray> after = platform::readOpenFile(jobFile_, kMaxAutoJobFileBytes);
     const bool written = after && !holdsJobPrinted(*after, bytes);
     if (written && backFromPrinted(filed)) {
-        names = namesOfJob();
-        return Try::BytesOnly;
+        platform::FolderFileError unlooked;
+        names = namesOfJob(&unlooked);
+        if (!unlooked) return Try::BytesOnly;
+        result.why = folderFileReason(unlooked);
+        return Try::Pending;
     }
     if (written && keepUnnamed(top, *after, result)) return Try::Filed;
     if (result.kind != FiledPrinted::ChangeLost) result.kind = FiledPrinted::Moved;
@@ -1404,9 +1418,11 @@ bool AutoJobFolder::keepUnnamed(const platform::FolderHandle& top, const QByteAr
 }
 
 void AutoJobFolder::nameStranger(const platform::FolderHandle& top, const QByteArray& from) {
+    // Only a file known not to be the job's: a look that failed leaves the name as it lies.
+    platform::FolderFileError why;
     if (top && from != job_->hidden &&
         platform::statNoFollow(QFile::encodeName(path(QFile::decodeName(job_->hidden)))) &&
-        !platform::stillNamedAt(top, job_->hidden, jobFile_))
+        platform::namedAt(top, job_->hidden, jobFile_, &why) == platform::Answer::No)
         nameJobFile(top, job_->hidden, job_->name);
 }
 
