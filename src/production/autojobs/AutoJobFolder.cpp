@@ -1001,14 +1001,16 @@ bool AutoJobFolder::recoverTaken(const AutoJobTaken& stopped, Recovered& r, cons
     platform::FolderFileError why;
     const platform::FolderHandle top = platform::openFolder(where_(), why);
     if (!top || !backFromAside(top, stopped, placing)) return false;
-    // A failed job's move into "Error" goes on from where it lies: no copy there tells it filed.
-    if (stopped.stage == AutoJobTaken::Stage::Failed) return adoptPending(stopped);
     const platform::Look<struct stat> st = platform::lookAt(top, stopped.hidden);
     // A look that failed is no answer; nothing there: filed or given back before the stop.
     if (st.seen() != platform::Seen::Found) return st.seen() == platform::Seen::Nothing;
     // A file the mark does not name (put under the name once the job left it) is a new job.
     if (placing && S_ISREG(st->st_mode) && st->st_size > 0 && !placing->holdsJob(*st))
         return nameJobFile(top, stopped.hidden, stopped.name);
+    // A failed job's move into "Error" goes again from where it lies, with its reason: what it had
+    // named there goes first (the job copied whole tells nothing of a filing), so it lies there once.
+    if (stopped.stage == AutoJobTaken::Stage::Failed)
+        return (!placing || undoPlacing(top, *placing)) && adoptPending(stopped);
     AutoJobTaken taken = stopped;
     if (placing) {
         switch (filedBeforeStop(top, stopped.hidden, *placing)) {
@@ -1136,17 +1138,9 @@ AutoJobFolder::StopFiling AutoJobFolder::filedBeforeStop(const platform::FolderH
     // Gone meanwhile: nothing of it is left here to judge.
     if (!job) return foundNoFile(why) ? StopFiling::NotFiled : StopFiling::Unlooked;
     const platform::FolderHandle into = platform::openSubfolder(top, placing.sub, why);
-    if (!into) return StopFiling::Unlooked;
     std::optional<QByteArray> copy, reason;
+    if (!into || !placedNames(placing, copy, reason)) return StopFiling::Unlooked;
     const QString sub = path(QFile::decodeName(placing.sub)) + u'/';
-    const std::vector<platform::FolderEntry> entries = platform::listFolder(sub, &why);
-    if (why) return StopFiling::Unlooked;
-    for (const platform::FolderEntry& e : entries) {
-        if (!S_ISREG(e.st.st_mode) || !platform::hiddenNameKind(e.name).isEmpty()) continue;
-        if (placing.copy != 0 && e.st.st_ino == placing.copy) copy = e.name;
-        if (placing.reason != 0 && e.st.st_ino == placing.reason && e.name.endsWith(kReasonSuffix))
-            reason = e.name;
-    }
     // Its copy named there holds it: filed, only its hidden name was left.
     const std::optional<QByteArray> printed =
         copy ? platform::readFolderFile(sub + QFile::decodeName(*copy), kMaxAutoJobFileBytes, &why)
@@ -1158,6 +1152,30 @@ AutoJobFolder::StopFiling AutoJobFolder::filedBeforeStop(const platform::FolderH
     // It never got there: a reason named for it goes, and it is recovered as it lies.
     if (reason && !copy) platform::removeNameOf(into, *reason, placing.reason);
     return StopFiling::NotFiled;
+}
+
+bool AutoJobFolder::placedNames(const Placing& placing, std::optional<QByteArray>& copy,
+                                std::optional<QByteArray>& reason) const {
+    platform::FolderFileError why;
+    const std::vector<platform::FolderEntry> entries =
+        platform::listFolder(path(QFile::decodeName(placing.sub)), &why);
+    if (why) return false;
+    for (const platform::FolderEntry& e : entries) {
+        if (!S_ISREG(e.st.st_mode) || !platform::hiddenNameKind(e.name).isEmpty()) continue;
+        if (placing.copy != 0 && e.st.st_ino == placing.copy) copy = e.name;
+        if (placing.reason != 0 && e.st.st_ino == placing.reason && e.name.endsWith(kReasonSuffix))
+            reason = e.name;
+    }
+    return true;
+}
+
+bool AutoJobFolder::undoPlacing(const platform::FolderHandle& top, const Placing& placing) {
+    platform::FolderFileError why;
+    const platform::FolderHandle into = platform::openSubfolder(top, placing.sub, why);
+    std::optional<QByteArray> copy, reason;
+    if (!into || !placedNames(placing, copy, reason)) return false;
+    if (copy && !platform::removeNameOf(into, *copy, placing.copy)) return false;
+    return !reason || platform::removeNameOf(into, *reason, placing.reason);
 }
 
 bool AutoJobFolder::gaveBackUnheld(const AutoJobTaken& taken) {

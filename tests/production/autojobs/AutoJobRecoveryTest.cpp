@@ -756,42 +756,69 @@ TEST_F(AutoJobRecoveryTest, AReasonNamedWithoutItsJobGoesWhateverTheOrderOfTheMa
     }
 }
 
-// A printed job whose filing was pending, filed again as a copy and stopped once the copy was named:
-// its last name lies where the filing's line says (aside, or still hidden). The next start files it
-// once: the copy named is its filing, and what the file held beyond it goes into "Error" as changed.
-TEST_F(AutoJobRecoveryTest, APendingFilingStoppedAfterItsCopyWasNamedIsFiledOnce) {
+// A filing of a job that printed (its filing pending) or failed (its move into "Error" pending), done
+// again as a copy and stopped once the copy or the reason was named: its last name lies where the
+// filing's line says (aside, or still hidden). The next start files it once. A printed job's copy
+// named is its filing, and what the file held beyond it goes into "Error" as changed; a failed job
+// goes into "Error" again, with its one reason, and what was named of it before goes.
+TEST_F(AutoJobRecoveryTest, AFilingStoppedAfterItNamedACopyFilesTheJobOnce) {
     const QByteArray t = jobBytes(QStringLiteral("T"));
     const QByteArray more = t + jobBytes(QStringLiteral("B"));
+    const QString reason = QStringLiteral("the layout cannot be loaded");
     constexpr char kAside[] = ".autojob-aside.tmpq1w2e3";
+    using Stage = labels::AutoJobTaken::Stage;
+    const QStringList jobAndReason{kStamp + QStringLiteral("t.reason.txt"), kStamp + QStringLiteral("t.vpj")};
     const struct {
         const char* what;
+        Stage stage;
         const char* lies; // where the job's file lies
         QByteArray holds;
+        bool copyNamed;
+        QStringList inPrinted;
+        QByteArray inError; // the job filed there (empty: none)
         int failed;
-    } cases[] = {{"aside", kAside, t, 0},
-                 {"still under its hidden name", kHidden, t, 0},
-                 {"aside, written to since", kAside, more, 1}};
+    } cases[] = {
+        {"printed, aside", Stage::Printed, kAside, t, true, {kStamp + QStringLiteral("t.vpj")}, {}, 0},
+        {"printed, still hidden", Stage::Printed, kHidden, t, true, {kStamp + QStringLiteral("t.vpj")}, {}, 0},
+        {"printed, aside, written to since", Stage::Printed, kAside, more, true,
+         {kStamp + QStringLiteral("t.vpj")}, more, 1},
+        {"failed, aside", Stage::Failed, kAside, t, true, {}, t, 1},
+        {"failed, still hidden", Stage::Failed, kHidden, t, true, {}, t, 1},
+        {"failed, its reason named alone", Stage::Failed, kHidden, t, false, {}, t, 1},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         freshCase();
-        const QString copy = filed(labels::AutoJobFolder::kPrinted, QStringLiteral("t.vpj"));
+        const char* sub = c.stage == Stage::Printed ? labels::AutoJobFolder::kPrinted : labels::AutoJobFolder::kError;
+        const QString copy = filed(sub, QStringLiteral("t.vpj"));
+        const QString reasonFile = filed(labels::AutoJobFolder::kError, QStringLiteral("t.reason.txt"));
         ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).path()));
-        writeBytes(copy, t);
+        const auto inode = [](const QString& path) {
+            struct stat st {};
+            return ::lstat(path.toUtf8().constData(), &st) == 0 ? QByteArray::number(quint64(st.st_ino)) : "0";
+        };
+        if (c.copyNamed) writeBytes(copy, t);
+        if (c.stage == Stage::Failed) writeBytes(reasonFile, "t.vpj: " + reason.toUtf8() + '\n');
         writeBytes(watched(QLatin1String(c.lies)), c.holds);
-        struct stat copySt {};
-        ASSERT_EQ(::lstat(copy.toUtf8().constData(), &copySt), 0);
         const labels::AutoJobFileMark job = *labels::autoJobMarkOf(watched(QLatin1String(c.lies)));
         writeBytes(watched(QLatin1String(kStoppedMark)),
-                   QByteArray("placing\t") + kHidden + "\tPrinted\t" + QByteArray::number(quint64(copySt.st_ino)) +
-                       " 0\t" + QByteArray::number(job.modifiedMs) + ' ' + QByteArray::number(job.size) + ' ' +
-                       QByteArray::number(job.inode) + '\t' + kAside + '\n' + "printed\t" + kHidden + "\tt.vpj\n");
+                   QByteArray("placing\t") + kHidden + '\t' + sub + '\t' + (c.copyNamed ? inode(copy) : "0") +
+                       ' ' + (c.stage == Stage::Failed ? inode(reasonFile) : "0") + '\t' +
+                       QByteArray::number(job.modifiedMs) + ' ' + QByteArray::number(job.size) + ' ' +
+                       QByteArray::number(job.inode) + '\t' + kAside + '\n' +
+                       labels::autoJobTakenLine({kHidden, QStringLiteral("t.vpj"), c.stage,
+                                                 c.stage == Stage::Failed ? reason : QString()}));
         restart();
         watchSteps(3);
         EXPECT_TRUE(printed.empty());
-        EXPECT_EQ(namesIn(labels::AutoJobFolder::kPrinted), QStringList{kStamp + QStringLiteral("t.vpj")});
-        EXPECT_EQ(readBytes(copy), t);
-        const QString inError = filed(labels::AutoJobFolder::kError, QStringLiteral("t.vpj"));
-        EXPECT_EQ(readBytes(inError), c.failed ? more : QByteArray());
+        EXPECT_EQ(namesIn(labels::AutoJobFolder::kPrinted), c.inPrinted);
+        if (!c.inPrinted.isEmpty()) EXPECT_EQ(readBytes(copy), t);
+        QStringList inError = namesIn(labels::AutoJobFolder::kError);
+        inError.sort();
+        EXPECT_EQ(inError, c.inError.isEmpty() ? QStringList() : jobAndReason);
+        EXPECT_EQ(readBytes(filed(labels::AutoJobFolder::kError, QStringLiteral("t.vpj"))), c.inError);
+        const QByteArray said = readBytes(reasonFile);
+        if (c.stage == Stage::Failed) EXPECT_TRUE(said.contains(reason.toUtf8())) << said.constData();
         EXPECT_EQ(AutoJobProcessor->FailedFiles(), c.failed);
         EXPECT_TRUE(hiddenLeft().isEmpty()) << hiddenLeft().join(u' ').toStdString();
     }
