@@ -264,51 +264,17 @@ class TAutoJobProcess::Run {
                      {QString::number(at_), value}});
     }
 
-    // Steps a to h on one line; false when the file stops here.
+    // Steps a to h on one line, each on the line as the step before left it; false when the file
+    // stops here.
     bool steps(QString& line) {
-        if (line.contains(QLatin1String(":#layoutfile"))) {
-            ++entry_;
-            const qsizetype blank = line.indexOf(u' ');
-            if (blank >= 0) line.remove(0, blank + 1);
-            line = withoutFirstSemicolon(line);
-            p_.LayoutName = line;
-            if (!p_.LoadLayout()) {
-                // Only the keeping aside failed: the job is fine and waits for the plate.
-                if (p_.plateNotKept_ && prints_ == 0) {
-                    waitText_ = labels::kTextAutoJobWaitsPlateNotKept;
-                    reason_ = *p_.plateNotKept_;
-                    return false;
-                }
-                // A read that may pass says nothing of the layout: the job waits, unless part of it
-                // printed (run again, that part would print twice).
-                if (p_.layoutUnreadNow_ && prints_ == 0) {
-                    waitText_ = labels::kTextAutoJobWaitsLayoutUnreadNow;
-                    waitValues_ = {p_.LayoutName, *p_.layoutUnreadNow_};
-                    reason_ = *p_.layoutUnreadNow_;
-                    return false;
-                }
-                reason_ = p_.layoutFailure_.isEmpty()
-                              ? text(labels::kTextAutoJobLayoutNotLoaded).arg(p_.LayoutName)
-                              : p_.layoutFailure_;
-                return false;
-            }
-            p_.AddStatusText({kTextLayoutUsed, {QFileInfo(platform::nativePath(CurrentJob->FileName)).fileName()}});
-            p_.takePreview();
-        }
+        if (line.contains(QLatin1String(":#layoutfile")) && !layoutEntry(line)) return false;
         if (line.contains(QLatin1String(":#separator"))) {
             line = withoutFirstSemicolon(line.mid(11));
             ProgramOptions->DivString = line;
         }
         if (line.contains(QLatin1String(":#textdata"))) {
-            if (p_.ScanMode) p_.AddTextDataRow(p_.ScannedText, ProgramOptions->VarTextDiv);
-            for (;;) {
-                if (!next(line)) {
-                    ended_ = true;
-                    return true;
-                }
-                if (line.contains(QLatin1String(":#enddata"))) break;
-                if (!line.contains(QLatin1String(":#?"))) p_.AddTextDataRow(line, ProgramOptions->DivString);
-            }
+            textData(line);
+            if (ended_) return true;
         }
         if (line.contains(QLatin1String(":#mcolorder"))) {
             line = withoutFirstSemicolon(line.mid(11));
@@ -318,24 +284,77 @@ class TAutoJobProcess::Run {
             if (!extendedBlock(line)) return false;
             if (ended_) return true;
         }
-        if (line.contains(QLatin1String(":#copies"))) {
-            line = withoutFirstSemicolon(line.mid(8));
-            const std::optional<int32_t> copies = decimal(line);
-            if (!copies || *copies < 0) return badNumber(line);
-            ProgramOptions->Copies = *copies;
-            p_.AddStatusText({kTextCopies, {line}});
+        if (line.contains(QLatin1String(":#copies")) && !readCopies(line)) return false;
+        if (line.contains(QLatin1String(":#print")) && !print()) return false;
+        if (line.contains(QLatin1String(":#nextlabel")) && !nextLabel()) return false;
+        return true;
+    }
+
+    // A new entry: its layout becomes the current job.
+    bool layoutEntry(QString& line) {
+        ++entry_;
+        const qsizetype blank = line.indexOf(u' ');
+        if (blank >= 0) line.remove(0, blank + 1);
+        line = withoutFirstSemicolon(line);
+        p_.LayoutName = line;
+        if (!p_.LoadLayout()) return layoutNotLoaded();
+        p_.AddStatusText(
+            {kTextLayoutUsed, {QFileInfo(platform::nativePath(CurrentJob->FileName)).fileName()}});
+        p_.takePreview();
+        return true;
+    }
+
+    // The layout did not load: the file waits or stops (always false).
+    bool layoutNotLoaded() {
+        // Only the keeping aside failed: the job is fine and waits for the plate.
+        if (p_.plateNotKept_ && prints_ == 0) {
+            waitText_ = labels::kTextAutoJobWaitsPlateNotKept;
+            reason_ = *p_.plateNotKept_;
+            return false;
         }
-        if (line.contains(QLatin1String(":#print"))) {
-            if (!print()) return false;
+        // A read that may pass says nothing of the layout: the job waits, unless part of it
+        // printed (run again, that part would print twice).
+        if (p_.layoutUnreadNow_ && prints_ == 0) {
+            waitText_ = labels::kTextAutoJobWaitsLayoutUnreadNow;
+            waitValues_ = {p_.LayoutName, *p_.layoutUnreadNow_};
+            reason_ = *p_.layoutUnreadNow_;
+            return false;
         }
-        if (line.contains(QLatin1String(":#nextlabel"))) {
-            if (!p_.archived_ && !noArchive_) {
-                reason_ = p_.ArchiveJobFile();
-                // A saved job or protocol that is not whole stops the file, as an output that fails does.
-                if (!reason_.isEmpty()) return false;
+        reason_ = p_.layoutFailure_.isEmpty() ? text(labels::kTextAutoJobLayoutNotLoaded).arg(p_.LayoutName)
+                                              : p_.layoutFailure_;
+        return false;
+    }
+
+    // Table rows up to ":#enddata", left in line; a file that ends first sets ended_.
+    void textData(QString& line) {
+        if (p_.ScanMode) p_.AddTextDataRow(p_.ScannedText, ProgramOptions->VarTextDiv);
+        for (;;) {
+            if (!next(line)) {
+                ended_ = true;
+                return;
             }
-            ProgramOptions->Copies = 1;
+            if (line.contains(QLatin1String(":#enddata"))) return;
+            if (!line.contains(QLatin1String(":#?"))) p_.AddTextDataRow(line, ProgramOptions->DivString);
         }
+    }
+
+    bool readCopies(QString& line) {
+        line = withoutFirstSemicolon(line.mid(8));
+        const std::optional<int32_t> copies = decimal(line);
+        if (!copies || *copies < 0) return badNumber(line);
+        ProgramOptions->Copies = *copies;
+        p_.AddStatusText({kTextCopies, {line}});
+        return true;
+    }
+
+    // What printed so far goes on record in "Printed" (saved job, protocol) before the next label.
+    bool nextLabel() {
+        if (!p_.archived_ && !noArchive_) {
+            reason_ = p_.ArchiveJobFile();
+            // A saved job or protocol that is not whole stops the file, as an output that fails does.
+            if (!reason_.isEmpty()) return false;
+        }
+        ProgramOptions->Copies = 1;
         return true;
     }
 
@@ -386,6 +405,7 @@ class TAutoJobProcess::Run {
         return true;
     }
 
+    // One output of the current job and table; false when the file stops or waits here.
     bool print() {
         const bool saveOnPrinting = ProgramOptions->SaveJobOnPrinting;
         ProgramOptions->SaveJobOnPrinting = false;
@@ -394,14 +414,7 @@ class TAutoJobProcess::Run {
         platform::FolderFileError why;
         if (!noArchive_ && !p_.folder_.markOutput(&why)) {
             ProgramOptions->SaveJobOnPrinting = saveOnPrinting;
-            // A mark that cannot be written is the place's fault, not the job's: nothing printed, it waits.
-            if (prints_ == 0) {
-                waitText_ =
-                    platform::isNoSpace(why) ? labels::kTextAutoJobNoSpace : labels::kTextAutoJobMarkWaits;
-                reason_ = labels::folderFileReason(why);
-                return false;
-            }
-            return fail({labels::kTextAutoJobNoJournal, {TAutoJobProcess::journalPath()}});
+            return markRefused(why);
         }
         const int32_t counterBefore = CurrentJob->PrintedCounter;
         const qsizetype linesBefore = p_.status_.size();
@@ -409,8 +422,27 @@ class TAutoJobProcess::Run {
         const bool completed = p_.hooks_.runOutput ? p_.hooks_.runOutput() : printing::RunOutput(false);
         labels_ += std::max<int64_t>(0, int64_t(CurrentJob->PrintedCounter) - counterBefore);
         ProgramOptions->SaveJobOnPrinting = saveOnPrinting;
+        if (!completed) return outputFailed(files, counterBefore, linesBefore);
+        printed(saveOnPrinting);
+        return true;
+    }
+
+    // The running mark could not say the output begins (always false).
+    bool markRefused(const platform::FolderFileError& why) {
+        // A mark that cannot be written is the place's fault, not the job's: nothing printed, it waits.
+        if (prints_ == 0) {
+            waitText_ =
+                platform::isNoSpace(why) ? labels::kTextAutoJobNoSpace : labels::kTextAutoJobMarkWaits;
+            reason_ = labels::folderFileReason(why);
+            return false;
+        }
+        return fail({labels::kTextAutoJobNoJournal, {TAutoJobProcess::journalPath()}});
+    }
+
+    // An output that did not complete stops the file (always false).
+    bool outputFailed(const platform::FileWriteWatch& files, int32_t counterBefore, qsizetype linesBefore) {
         // An output file that found no room before anything printed waits as the running mark does.
-        if (!completed && !noArchive_ && prints_ == 0 && files.written() == 0 &&
+        if (!noArchive_ && prints_ == 0 && files.written() == 0 &&
             CurrentJob->PrintedCounter == counterBefore && files.failure() && files.failure()->noSpace()) {
             // Said as the file and the folder that lack room, with the system's reason alone.
             const platform::FileWriteResult& failure = *files.failure();
@@ -422,12 +454,14 @@ class TAutoJobProcess::Run {
             p_.status_.resize(std::min(linesBefore, p_.status_.size())); // the output's error lines: it waits
             return false;
         }
-        if (!completed) {
-            if (!noArchive_) return fail({labels::kTextAutoJobOutputFailed, {QString::number(at_)}});
-            // Nothing printed: the file stays for another try and is not archived.
-            p_.AddStatusText({kTextNotPrinted});
-            return false;
-        }
+        if (!noArchive_) return fail({labels::kTextAutoJobOutputFailed, {QString::number(at_)}});
+        // Nothing printed: the file stays for another try and is not archived.
+        p_.AddStatusText({kTextNotPrinted});
+        return false;
+    }
+
+    // An output that completed: counted and said, and the layout written back where that is asked.
+    void printed(bool saveOnPrinting) {
         ++prints_;
         printedEntries_.insert(entry_);
         p_.archived_ = false;
@@ -436,16 +470,14 @@ class TAutoJobProcess::Run {
         // It printed: whatever it waited for before is over.
         p_.endState(QLatin1String(kWaitsKey) + p_.JobFileName);
         p_.showHeldLines();
-        if (saveOnPrinting) {
-            ClearTextTable(true);
-            // Only a layout of the layout folder is written back.
-            if (!sameOrInside(CurrentJob->FileName, ProgramOptions->DirJobs)) {
-                p_.AddStatusText({kTextLayoutNotSaved, {CurrentJob->FileName}});
-            } else if (CurrentJob->SaveJob() && ProgramOptions->SaveBackup) {
-                CurrentJob->SaveBackup();
-            }
+        if (!saveOnPrinting) return;
+        ClearTextTable(true);
+        // Only a layout of the layout folder is written back.
+        if (!sameOrInside(CurrentJob->FileName, ProgramOptions->DirJobs)) {
+            p_.AddStatusText({kTextLayoutNotSaved, {CurrentJob->FileName}});
+        } else if (CurrentJob->SaveJob() && ProgramOptions->SaveBackup) {
+            CurrentJob->SaveBackup();
         }
-        return true;
     }
 
     TAutoJobProcess& p_;
@@ -1540,50 +1572,55 @@ QString TAutoJobProcess::ArchiveJobFile() {
     if (readToEnd_ && !moved_) moveToArchive(stamp);
     // Saved jobs and protocols of other files in the same minute are not written over.
     const QFileInfo job(platform::nativePath(CurrentJob->FileName));
+    const QString stem = stamp + u' ' + job.completeBaseName();
     const QString jobSuffix = job.suffix().isEmpty() ? QString() : u'.' + job.suffix();
     QString saved, failed;
-    // Not whole in "Printed": said with its reason, and the run learns why.
-    const auto notWritten = [this, &failed](const QString& name, const QString& reason) {
-        labels::StatusLine said{language::kTextFileNotWritten,
-                                {name, reason.isEmpty() ? text(language::kTextNotPlaced) : reason},
-                                false,
-                                {},
-                                {1}};
-        failed = said.stored();
-        said.error = true;
-        AddStatusText(said);
-    };
-    if (ProgramOptions->AutoJobCreateJobFile) {
-        platform::FileWriteWatch files;
-        saved =
-            archiveFile(stamp + u' ' + job.completeBaseName(), jobSuffix, [](int fd, const QString& path) {
-                CurrentJob->FileName = path;
-                return CurrentJob->SaveJob(fd);
-            });
-        if (saved.isEmpty())
-            notWritten(stamp + u' ' + job.completeBaseName() + jobSuffix,
-                       files.failure() ? language::fileWriteReason(*files.failure()) : QString());
-    }
+    if (ProgramOptions->AutoJobCreateJobFile) saved = archiveSavedJob(stem, jobSuffix, failed);
     // The job is the archive's from here on, saved or not (never the hidden name it was written under).
-    CurrentJob->FileName =
-        saved.isEmpty() ? archiveFolder() + u'/' + stamp + u' ' + job.completeBaseName() + jobSuffix : saved;
-    if (ProgramOptions->AutoJobCreateProtocolFile) {
-        QByteArray bytes;
-        // The summary of other files' failures is no part of this file's protocol.
-        for (const QString& line : status_)
-            bytes += core::toCp1252(line) + "\r\n";
-        int error = 0;
-        if (archiveFile(stamp + QStringLiteral("Protokol"), QString(),
-                        [&bytes, &error](int fd, const QString&) {
-                            error = platform::writeWhole(fd, bytes);
-                            if (error == 0 && !platform::syncToDisk(fd)) error = errno;
-                            return error == 0;
-                        })
-                .isEmpty())
-            notWritten(stamp + QStringLiteral("Protokol"),
-                       error ? language::systemErrorText(error) : QString());
-    }
+    CurrentJob->FileName = saved.isEmpty() ? archiveFolder() + u'/' + stem + jobSuffix : saved;
+    if (ProgramOptions->AutoJobCreateProtocolFile) archiveProtocol(stamp, failed);
     archived_ = true;
+    return failed;
+}
+
+QString TAutoJobProcess::archiveSavedJob(const QString& stem, const QString& suffix, QString& failed) {
+    platform::FileWriteWatch files;
+    const QString saved = archiveFile(stem, suffix, [](int fd, const QString& path) {
+        CurrentJob->FileName = path;
+        return CurrentJob->SaveJob(fd);
+    });
+    if (saved.isEmpty())
+        failed = notWritten(stem + suffix,
+                            files.failure() ? language::fileWriteReason(*files.failure()) : QString());
+    return saved;
+}
+
+void TAutoJobProcess::archiveProtocol(const QString& stamp, QString& failed) {
+    QByteArray bytes;
+    // The summary of other files' failures is no part of this file's protocol.
+    for (const QString& line : status_)
+        bytes += core::toCp1252(line) + "\r\n";
+    int error = 0;
+    const QString path =
+        archiveFile(stamp + QStringLiteral("Protokol"), QString(), [&bytes, &error](int fd, const QString&) {
+            error = platform::writeWhole(fd, bytes);
+            if (error == 0 && !platform::syncToDisk(fd)) error = errno;
+            return error == 0;
+        });
+    if (path.isEmpty())
+        failed = notWritten(stamp + QStringLiteral("Protokol"),
+                            error ? language::systemErrorText(error) : QString());
+}
+
+QString TAutoJobProcess::notWritten(const QString& name, const QString& reason) {
+    labels::StatusLine said{language::kTextFileNotWritten,
+                            {name, reason.isEmpty() ? text(language::kTextNotPlaced) : reason},
+                            false,
+                            {},
+                            {1}};
+    const QString failed = said.stored();
+    said.error = true;
+    AddStatusText(said);
     return failed;
 }
 

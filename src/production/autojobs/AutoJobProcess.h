@@ -317,6 +317,13 @@ class TAutoJobProcess {
     // the same file is written again); its path, or empty.
     QString archiveFile(const QString& stem, const QString& suffix,
                         const std::function<bool(int fd, const QString& path)>& write);
+    // ArchiveJobFile's two files: the job saved under stem (its path, or empty), and the protocol
+    // of stamp; one not whole sets failed.
+    QString archiveSavedJob(const QString& stem, const QString& suffix, QString& failed);
+    void archiveProtocol(const QString& stamp, QString& failed);
+    // A file of the archive steps not whole in "Printed": said with its reason (none: not placed),
+    // and the line as stored returned for the run.
+    QString notWritten(const QString& name, const QString& reason);
 
     TAutoJobHooks hooks_;
     QStringList status_;
