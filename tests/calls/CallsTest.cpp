@@ -440,7 +440,7 @@ TEST(WatchedFolderCalls, EveryWatchedFolderScenarioKeepsTheFolderRules) {
 }
 
 // The step tables try every writer and every fault at every call of the folder layer, stops and
-// recovery included: the program's calls there keep the folder's rules too. Six runs, so that
+// recovery included: the program's calls there keep the folder's rules too. Seven runs, so that
 // each stays within its bound on a loaded machine.
 class StepTableCalls : public testing::TestWithParam<const char*> {};
 
@@ -462,9 +462,11 @@ INSTANTIATE_TEST_SUITE_P(Tables, StepTableCalls,
                                          "AutoJobStepsTest.AFaultDuringRecovery*",
                                          "AutoJobStepsTest.AFaultAtEachEarlyCallAfterAStopOnTheAsideRoute*",
                                          "AutoJobStepsTest.AFaultAtEachLateCallAfterAStopOnTheAsideRoute*",
+                                         "AutoJobStepsTest.AStoppedClaim*",
                                          "AutoJobStepsTest.*-AutoJobStepsTest.EveryWriter*:AutoJobStepsTest.TwoStops*:"
                                          "AutoJobStepsTest.AFaultDuringRecovery*:"
-                                         "AutoJobStepsTest.AFaultAtEach*CallAfterAStopOnTheAsideRoute*"));
+                                         "AutoJobStepsTest.AFaultAtEach*CallAfterAStopOnTheAsideRoute*:"
+                                         "AutoJobStepsTest.AStoppedClaim*"));
 
 // Each planted bypass, put in turn into the manual window's look for a job file and into the
 // serial source's writing of a received job, is caught in a real run of that route's scenario

@@ -11,6 +11,8 @@
 // file system without links or modes, clocks that lag or jump, two programs, a
 // second stop during recovery, a fault once at a call of the recovery after a
 // stop) run the writers; the clock worlds also a producer that pauses mid-file.
+// A give-back's claim cut off by a stop meets a writer of its empty file's name,
+// a fault or a second stop at each call of the next start.
 // Each table is printed.
 #include <QDir>
 #include <QFile>
@@ -47,6 +49,8 @@ using autojobtest::jobBytes;
 using labels::AutoJobWindowLogic;
 
 constexpr char kJob[] = "j.vpj";
+// The name a give-back cut off by a stop claimed: its empty file lies there.
+constexpr char kClaimed[] = "r.vpj";
 // Each look after the case's first lies past the quiet rule's 30 s.
 constexpr qint64 kLookApartMs = 31000;
 constexpr int kQuietLooks = 4;
@@ -91,6 +95,14 @@ struct Scene {
     std::function<void(int looks)> secondProgram;
     std::set<QByteArray> hiddenBefore; // the program's taken and aside names at the call before
     std::set<QByteArray> vacated;      // those of them that lie there no more at this call
+    struct stat claimLeft {};          // the empty file a stopped claim left under kClaimed
+
+    // The stopped claim's empty file still lies under its name, empty.
+    bool claimFileLies() const {
+        struct stat st {};
+        return ::lstat(path(QString::fromLatin1(kClaimed)).constData(), &st) == 0 && st.st_size == 0 &&
+               st.st_ino == claimLeft.st_ino && st.st_dev == claimLeft.st_dev;
+    }
 
     QByteArray path(const QString& name) const { return QFile::encodeName(folder + u'/' + name); }
     Content& content(const QString& label) {
@@ -201,6 +213,7 @@ struct Writer {
     bool inChild = false;
     bool onTaken = false; // acts on the program's taken file: only where one lies
     bool vacated = false; // acts on a taken or aside name the program has just left: only there
+    bool onClaim = false; // acts on a stopped claim's empty file: only where it lies
 };
 
 const std::vector<Writer>& writers() {
@@ -319,6 +332,38 @@ const std::vector<Writer>& faults() {
         {"NSP", "the call fails once with ENOSPC (no room)", failOnce(ENOSPC)},
         {"MFL", "the call fails once with EMFILE (no descriptor left)", failOnce(EMFILE)},
         {"ACC", "the call fails once with EACCES (access denied)", failOnce(EACCES)},
+    };
+    return table;
+}
+
+// Another writer puts a whole job W under the name whose empty file a stopped claim left, while
+// that file lies there: a job of its own, never a part of the claim.
+const std::vector<Writer>& claimWriters() {
+    const auto claimed = [](Scene& s) { return s.path(QString::fromLatin1(kClaimed)); };
+    static const std::vector<Writer> table = {
+        {"ren", "rename a whole job W in over the claim's empty file",
+         [claimed](Scene& s) {
+             if (!s.claimFileLies()) return false;
+             s.renameIn(QStringLiteral("W"), claimed(s));
+             return true;
+         },
+         false, false, false, true},
+        {"wri", "write a whole job W into the claim's empty file (mode 0, made writable)",
+         [claimed](Scene& s) {
+             if (!s.claimFileLies()) return false;
+             if (::chmod(claimed(s).constData(), 0644) != 0) ADD_FAILURE() << "cannot make it writable";
+             s.writeFile(claimed(s), s.content(QStringLiteral("W")).bytes, 0);
+             return true;
+         },
+         false, false, false, true},
+        {"mkn", "remove the claim's empty file and make a whole job W anew under its name",
+         [claimed](Scene& s) {
+             if (!s.claimFileLies()) return false;
+             if (::unlink(claimed(s).constData()) != 0) ADD_FAILURE() << "cannot remove the empty file";
+             s.writeFile(claimed(s), s.content(QStringLiteral("W")).bytes, O_EXCL);
+             return true;
+         },
+         false, false, false, true},
     };
     return table;
 }
@@ -686,6 +731,33 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
         return failedChild || (WIFSIGNALED(second) && WTERMSIG(second) == SIGKILL);
     }
 
+    // A case that begins with what a stopped program left: nothing dropped, no producer's descriptor.
+    void stoppedCase(const World& world, Scene& s) {
+        emptyFolder(world);
+        ::unlink(log.constData());
+        skewMs = 0;
+        wallMs = world.aheadMs;
+        sessions.clear();
+        looks.clear();
+        unseen = false;
+        s.folder = ProgramOptions->DirAutoJob;
+        s.keptFd = -1;
+        s.killed = true;
+    }
+    // After a start's first look: looks until the folder is quiet, another start and its looks.
+    void looksAndAStart(const World& world, Scene& s, std::unique_ptr<AutoJobWindowLogic>& logic) {
+        quietLooks(world, s, *logic);
+        observe(s);
+        logic->ToggleFolderWatch();
+        freshProgram();
+        logic = std::make_unique<AutoJobWindowLogic>(fakeTimer());
+        logic->ToggleFolderWatch();
+        quietLooks(world, s, *logic);
+        observe(s);
+        logic->ToggleFolderWatch();
+        logic.reset();
+    }
+
     void leadTo(std::pair<const Lead*, int> lead, Scene& s) {
         if (!lead.first) return;
         if (lead.first->owes) s.content(QString::fromLatin1(lead.first->owes));
@@ -1026,6 +1098,12 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
     Cell runPlanted(const World& world, labels::AutoJobTaken::Stage first, labels::AutoJobTaken::Stage second,
                     int faultAt, int error, int* calls = nullptr);
     void stagePairTable(const World& world);
+    // A give-back cut off by a stop between its claim's two steps; at the next start w acts right
+    // before call at of its first look (null: none). steps and claimAt, where given, get each call's
+    // name and whether the claim's empty file lay there.
+    Cell runStoppedClaim(const World& world, int at, const Writer* w,
+                         std::vector<std::string>* steps = nullptr, std::vector<bool>* claimAt = nullptr);
+    void stoppedClaimTable(const World& world);
     // A stop on the aside route, then a fault at each call first..last of the next start's first look.
     void asideFaultTable(bool nfs, int first, int last);
     // What a table has found so far.
@@ -1036,6 +1114,9 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
     };
     void tableRow(Tally& t, const std::vector<Column>& columns, const std::string& label,
                   const std::string& step, const std::function<Cell(const Column&)>& run);
+    // The header's row of column names; under the rows what failed, the columns and the count.
+    static void columnNames(Tally& t, const std::vector<Column>& columns);
+    void endTable(Tally& t, const std::vector<Column>& columns, const char* world);
     void passingFaultTable(const World& world, bool inRecovery);
 
     QString inMemory; // the folder on the memory file system, if any
@@ -1079,10 +1160,8 @@ void AutoJobStepsTest::stepTable(const World& world, const std::vector<Column>& 
            << "F a \"FEHLER!\" line where no job failed, C a count without its file in \"Error\" or the "
               "reverse,\n"
            << "E said moved into \"Error\" and not there, O words of another outcome, S said twice,\n"
-           << "D a failure's reason said before its filing line says it):\n     ";
-    for (const Column& c : columns)
-        report << ' ' << c.name;
-    report << '\n';
+           << "D a failure's reason said before its filing line says it):\n";
+    columnNames(t, columns);
     const auto [from, to] = span ? span(steps) : std::pair(1, int(steps.size()));
     ASSERT_LE(from, to) << world.name << ": no such steps";
     for (int at = from; at <= to; at += stride)
@@ -1102,12 +1181,24 @@ void AutoJobStepsTest::stepTable(const World& world, const std::vector<Column>& 
                            ? runCase(world, 0, c.w, nullptr, nullptr, 0, c.recoveryFault, {&lead, leadAt})
                            : Cell();
             });
+    endTable(t, columns, world.name);
+}
+
+void AutoJobStepsTest::columnNames(Tally& t, const std::vector<Column>& columns) {
+    t.report << "     ";
+    for (const Column& c : columns)
+        t.report << ' ' << c.name;
+    t.report << '\n';
+}
+
+void AutoJobStepsTest::endTable(Tally& t, const std::vector<Column>& columns, const char* world) {
+    std::ostringstream& report = t.report;
     report << t.failures.str();
     report << "Columns: ";
     for (size_t i = 0; i < columns.size(); ++i)
         if (i == 0 || std::strcmp(columns[i].what, columns[i - 1].what) != 0)
             report << columns[i].name << " = " << columns[i].what << "; ";
-    report << '\n' << world.name << ": " << t.cases << " cases, " << t.failed << " failed\n";
+    report << '\n' << world << ": " << t.cases << " cases, " << t.failed << " failed\n";
     std::cout << report.str() << std::flush;
     RecordProperty("cases", t.cases);
     RecordProperty("failed", t.failed);
@@ -1529,16 +1620,7 @@ Cell AutoJobStepsTest::runPlanted(const World& world, planted::Stage first, plan
     using planted::Stage;
     const autojobtest::HangGuard guard("a case of the stage pair table", std::chrono::seconds(60));
     Scene s;
-    emptyFolder(world);
-    ::unlink(log.constData());
-    skewMs = 0;
-    wallMs = world.aheadMs;
-    sessions.clear();
-    looks.clear();
-    unseen = false;
-    s.folder = ProgramOptions->DirAutoJob;
-    s.keptFd = -1;
-    s.killed = true;
+    stoppedCase(world, s);
     const bool changed = first == Stage::Changed || second == Stage::Changed;
     // What the file held after it printed: the job and a second one appended.
     const QByteArray job = s.content(QStringLiteral("T")).bytes;
@@ -1569,16 +1651,7 @@ Cell AutoJobStepsTest::runPlanted(const World& world, planted::Stage first, plan
     if (calls) *calls = numbering.step;
     numbering.counting = false;
     if (faultAt && !faulted) return Cell();
-    quietLooks(world, s, *logic);
-    observe(s);
-    logic->ToggleFolderWatch();
-    freshProgram();
-    logic = std::make_unique<AutoJobWindowLogic>(fakeTimer());
-    logic->ToggleFolderWatch();
-    quietLooks(world, s, *logic);
-    observe(s);
-    logic->ToggleFolderWatch();
-    logic.reset();
+    looksAndAStart(world, s, logic);
     Cell cell;
     judge(s, false, cell);
     // X: the outcome is not the furthest stage's.
@@ -1663,6 +1736,130 @@ TEST_F(AutoJobStepsTest, TwoMarksNamingOneJobWithAFaultAtEveryCall) {
 
 TEST_F(AutoJobStepsTest, TwoMarksNamingOneJobWithAFaultAtEveryCallWithoutItAsOnNfs) {
     stagePairTable({"no-replace rename and links refused (NFS)", true, true});
+}
+
+// A give-back that a stop cut off between its claim's two steps left the job v1 under its hidden
+// name, the claim's empty file (mode 0) under the job's name and the stopped mark's taken and claim
+// lines. At the next start, right before each call of its first look, another writer puts a whole
+// job W under that name while the empty file lies there, the call fails once (EIO, ENOSPC, EMFILE,
+// EACCES), or the program is killed; then further looks and another start. Besides the checks of
+// every case, where no program was killed: each content prints once, nothing lies in "Error", no
+// failure is counted and no hidden name is left (Y); only a fault may keep v1 from printing, and
+// then it lies in "Error" for its run's reason, never as interrupted or changed.
+namespace stoppedclaim {
+constexpr char kHidden[] = ".autojob-taken.tmpc1a1m0";
+constexpr char kMark[] = ".autojob-mark.tmpc1a1m0";
+} // namespace stoppedclaim
+
+Cell AutoJobStepsTest::runStoppedClaim(const World& world, int at, const Writer* w,
+                                       std::vector<std::string>* steps, std::vector<bool>* claimAt) {
+    const autojobtest::HangGuard guard("a case of the stopped claim table", std::chrono::seconds(60));
+    Scene s;
+    stoppedCase(world, s);
+    const QByteArray hidden = stoppedclaim::kHidden;
+    s.writeFile(s.path(QString::fromLatin1(hidden)), s.content(QStringLiteral("v1")).bytes);
+    struct stat taken {};
+    ::lstat(s.path(QString::fromLatin1(hidden)).constData(), &taken);
+    s.writeFile(s.path(QString::fromLatin1(stoppedclaim::kMark)),
+                labels::autoJobTakenLine(
+                    {hidden, QString::fromLatin1(kClaimed), labels::AutoJobTaken::Stage::Taken, QString()}) +
+                    labels::autoJobClaimLine({{}, hidden, {}, kClaimed, taken.st_size, taken.st_ino}));
+    const int empty =
+        ::open(s.path(QString::fromLatin1(kClaimed)).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0);
+    if (empty < 0 || ::fstat(empty, &s.claimLeft) != 0)
+        ADD_FAILURE() << "cannot leave the claim's empty file";
+    if (empty >= 0) ::close(empty);
+    freshProgram();
+    bool acted = !w;
+    numbering = Numbering{numbering.root, &world, true, 0, at, [&] { acted = w->act(s); }, &s, steps};
+    if (claimAt) s.eachCall = [&] { claimAt->push_back(s.claimFileLies()); };
+    bool failedChild = false;
+    const bool killed = w && w->inChild;
+    if (killed) {
+        acted = killedFirstLook(world, s, 0, failedChild);
+        s.killed = true;
+    }
+    auto logic = std::make_unique<AutoJobWindowLogic>(fakeTimer());
+    logic->ToggleFolderWatch();
+    if (!killed) look(*logic);
+    numbering.counting = false;
+    s.eachCall = nullptr;
+    if (!acted) return Cell();
+    looksAndAStart(world, s, logic);
+    Cell cell;
+    judge(s, failedChild, cell);
+    // A second stop may leave v1's output begun: the checks of every case judge what follows.
+    if (killed) return cell;
+    std::string strict;
+    const std::multiset<QString> printed = printedLabels();
+    const QDir errorDir(s.folder + QStringLiteral("/Error"));
+    QStringList inError = errorDir.entryList({QStringLiteral("*.vpj")}, QDir::Files);
+    // A fault that the run of v1 meets at its own read may refuse it for good: it lies in "Error"
+    // for that reason (never as interrupted or changed), its one failure counted.
+    bool refused = false;
+    for (const QString& name : inError)
+        if (!refused && w && !w->onClaim && printed.count(QStringLiteral("v1")) == 0 &&
+            readBytes(errorDir.filePath(name)) == s.content(QStringLiteral("v1")).bytes) {
+            const QString reason = QString::fromUtf8(
+                readBytes(errorDir.filePath(name.chopped(4) + QStringLiteral(".reason.txt"))));
+            refused = !reason.contains(GetLanguageText(labels::kTextAutoJobInterrupted)) &&
+                      !reason.contains(GetLanguageText(labels::kTextAutoJobChanged));
+            if (refused) inError.removeOne(name);
+        }
+    for (const Content& c : s.contents)
+        if (printed.count(c.label) != (refused && c.label == QStringLiteral("v1") ? 0u : 1u))
+            strict += " Y: " + c.label.toStdString() + " printed " + std::to_string(printed.count(c.label)) +
+                      " times;";
+    for (const QString& name : inError)
+        strict += " Y: Error/" + name.toStdString() + " lies there;";
+    int failures = 0;
+    for (const autojobtest::Session& session : sessions)
+        failures += session.failed;
+    if (failures != (refused ? 1 : 0)) strict += " Y: " + std::to_string(failures) + " failures counted;";
+    for (const QString& name : QDir(s.folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (!platform::hiddenNameKind(QFile::encodeName(name)).isEmpty())
+            strict += " Y: " + name.toStdString() + " left;";
+    if (!strict.empty()) {
+        cell.marks = (cell.marks == "." ? std::string() : cell.marks) + 'Y';
+        cell.details += strict;
+    }
+    return cell;
+}
+
+void AutoJobStepsTest::stoppedClaimTable(const World& world) {
+    steady.start();
+    std::vector<std::string> steps;
+    std::vector<bool> claimAt;
+    const Cell dry = runStoppedClaim(world, 0, nullptr, &steps, &claimAt);
+    EXPECT_EQ(dry.marks, ".") << world.name << ": the stopped claim alone:" << dry.details;
+    ASSERT_GT(steps.size(), 5u) << world.name << ": the folder layer saw no calls";
+    ASSERT_TRUE(claimAt.front()) << "the claim's empty file lies there at the start";
+    std::vector<Column> columns = columnsOf(claimWriters());
+    for (const Column& c : columnsOf(faults()))
+        columns.push_back(c);
+    columns.push_back({killer().column, killer().what, &killer()});
+    Tally t;
+    t.failingOnly = qgetenv("QV_STEP_TABLE") == "failing";
+    t.report
+        << "\nA stopped claim's empty file, then each call of the next start's first look x writers, faults "
+           "and a stop, "
+        << world.name << " (" << steps.size()
+        << " calls; Y a content not printed once, a job in \"Error\", a failure counted or a hidden "
+           "name left;\nthe other marks as in the step tables):\n";
+    columnNames(t, columns);
+    for (int at = 1; at <= int(steps.size()); ++at)
+        tableRow(t, columns, std::to_string(at), steps[size_t(at - 1)], [&](const Column& c) {
+            return c.w->onClaim && !claimAt[size_t(at - 1)] ? Cell() : runStoppedClaim(world, at, c.w);
+        });
+    endTable(t, columns, world.name);
+}
+
+TEST_F(AutoJobStepsTest, AStoppedClaimWithAWriterOrAFaultAtEachCallOfTheNextStart) {
+    stoppedClaimTable({"a stopped claim, no-replace rename present"});
+}
+
+TEST_F(AutoJobStepsTest, AStoppedClaimWithAWriterOrAFaultAtEachCallOfTheNextStartWithoutItAsOnNfs) {
+    stoppedClaimTable({"a stopped claim, no-replace rename and links refused (NFS)", true, true});
 }
 
 // A fault that says nothing of the job (no descriptor left, in the system or the process, no
