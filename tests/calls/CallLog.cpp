@@ -148,7 +148,12 @@ std::vector<Call> readCallLog(const QString& logPath, QString* watched) {
             if (watched && !c.path.isEmpty()) *watched = c.path;
             continue;
         }
-        const auto scenario = scenarioOf.constFind(c.process);
+        auto scenario = scenarioOf.constFind(c.process);
+        // A child the program or a test forked (a case run in a process of its own) goes on in its
+        // parent's scenario until it names one.
+        const qint64 parent = fields.size() > 8 ? fields[8].toLongLong() : 0;
+        if (scenario == scenarioOf.constEnd() && parent != 0 && scenarioOf.contains(parent))
+            scenario = scenarioOf.insert(c.process, scenarioOf.value(parent));
         if (scenario != scenarioOf.constEnd()) {
             c.watched = scenario->first;
             c.scenario = scenario->second;
@@ -270,9 +275,9 @@ std::vector<Fault> judgeCalls(const std::vector<Call>& calls, const CodeOwners* 
             if (inside(c.path) && !(c.flags & AT_SYMLINK_NOFOLLOW)) fault(kLooksThroughLinkInFolder);
         } else if (isRename(c.call)) {
             const bool replaces = !(c.flags & RENAME_NOREPLACE);
-            // A claim without the no-replace rename: a hidden file of the program's own onto the
-            // empty file it made under the name just before (O_EXCL), as the take does.
-            const bool claim = hiddenOfTheProgram(c.path) && madeExclusively[key].contains(c.second);
+            // A claim without the no-replace rename: a file (the program's own, or a job it files
+            // from its name) onto the empty file it made under the name just before (O_EXCL).
+            const bool claim = madeExclusively[key].contains(c.second);
             if (inside(c.second) && (!replaces || claim)) claimed[key] << c.second;
             if (inside(c.second) && replaces) {
                 // Written anew by design: a mark of the program's, or its own file of an earlier
@@ -304,8 +309,10 @@ std::vector<Fault> judgeCalls(const std::vector<Call>& calls, const CodeOwners* 
             }
         } else if (isRemoval(c.call)) {
             // Any other name goes aside to a hidden one first, judged there: whatever its
-            // caller, a removal by the name itself is never sure of what it removes.
-            if (inside(c.path) && !hiddenOfTheProgram(c.path)) fault(kRemovesInFolder);
+            // caller, a removal by the name itself is never sure of what it removes. Where no
+            // rename can be made at all, a claim's own empty file made in this run goes where it lies.
+            const bool ownEmpty = c.kind == 'e' && madeExclusively[key].contains(c.path);
+            if (inside(c.path) && !hiddenOfTheProgram(c.path) && !ownEmpty) fault(kRemovesInFolder);
         } else if (isFolderMade(c.call)) {
             const bool filingFolder =
                 c.path == watched + QLatin1String("/Printed") || c.path == watched + QLatin1String("/Error");

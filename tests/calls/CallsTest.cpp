@@ -315,32 +315,44 @@ TEST(WatchedFolderCalls, AHostileDropMakesOnlySafeCalls) {
 
 // A removal in the folder is judged by the name it removes: a hidden name of the program's own
 // (where every other name goes aside first) may go; any other name may not, whatever it holds and
-// whatever a running mark says of it.
+// whatever a running mark says of it, but for the empty file the program made under it itself
+// in this run (a claim's, where no rename can be made).
 TEST(WatchedFolderCalls, OnlyTheProgramsHiddenNamesAreRemoved) {
     const QString w = QStringLiteral("/w");
     const struct {
         const char* name;
         char kind;
+        bool madeHere; // the program made it exclusively before
         bool fault;
     } cases[] = {
-        {".autojob-gone.tmpAB12CD", 'f', false},    // a name gone aside, judged there
-        {".autojob-taken.tmpAB12CD", 'e', false},   // a take's reservation
-        {"Error/.autojob-new.tmpAB12CD", 'f', false},
-        {"j.vpj", 'e', true},                       // a claim's empty file, or a producer's new job
-        {"j.vpj", 'f', true},
-        {".autojob-unfiled", 'f', true},
-        {"Error/t.reason.txt", 'f', true},
-        {".autojob-taken", 'f', true},              // hidden-looking, not of the scheme
+        {".autojob-gone.tmpAB12CD", 'f', false, false},  // a name gone aside, judged there
+        {".autojob-taken.tmpAB12CD", 'e', false, false}, // a take's reservation
+        {"Error/.autojob-new.tmpAB12CD", 'f', false, false},
+        {"j.vpj", 'e', false, true}, // a producer's new job, or a claim of another run
+        {"Printed/j.vpj", 'e', true, false}, // this claim's own empty file
+        {"Printed/j.vpj", 'f', true, true},  // written into since
+        {"j.vpj", 'f', false, true},
+        {".autojob-unfiled", 'f', false, true},
+        {"Error/t.reason.txt", 'f', false, true},
+        {".autojob-taken", 'f', false, true}, // hidden-looking, not of the scheme
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.name) + (c.madeHere ? ", made here" : ""));
+        Call made;
+        made.call = "openat";
+        made.flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+        made.kind = '-';
+        made.path = w + u'/' + QLatin1String(c.name);
+        made.watched = w;
+        made.scenario = QStringLiteral("s");
         Call removal;
         removal.call = "unlinkat";
         removal.kind = c.kind;
         removal.path = w + u'/' + QLatin1String(c.name);
         removal.watched = w;
         removal.scenario = QStringLiteral("s");
-        const std::vector<Fault> faults = calltest::judgeCalls({removal});
+        const std::vector<Fault> faults =
+            calltest::judgeCalls(c.madeHere ? std::vector<Call>{made, removal} : std::vector<Call>{removal});
         EXPECT_EQ(faults.size(), c.fault ? 1u : 0u) << described(faults).toStdString();
         if (!faults.empty()) EXPECT_EQ(faults.front().rule, calltest::kRemovesInFolder);
     }

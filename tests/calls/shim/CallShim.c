@@ -178,7 +178,8 @@ static void programFrames(char* out, size_t size) {
     }
 }
 
-/* call TAB flags(hex) TAB kind TAB path TAB second path TAB process TAB caller TAB program frames */
+/* call TAB flags(hex) TAB kind TAB path TAB second path TAB process TAB caller TAB program frames TAB
+ * parent process (a forked child's calls belong to its parent's scenario) */
 static void record(const char* call, long flags, char kind, const char* path, const char* second,
                    const char* caller) {
     if (logFd < 0) return;
@@ -188,8 +189,8 @@ static void record(const char* call, long flags, char kind, const char* path, co
     escaped(a, sizeof a, path ? path : "");
     escaped(b, sizeof b, second ? second : "");
     if (caller && caller[0]) programFrames(frames, sizeof frames);
-    const int n = snprintf(line, sizeof line, "%s\t%lx\t%c\t%s\t%s\t%d\t%s\t%s\n", call, flags, kind, a, b,
-                           (int)getpid(), caller ? caller : "", frames);
+    const int n = snprintf(line, sizeof line, "%s\t%lx\t%c\t%s\t%s\t%d\t%s\t%s\t%d\n", call, flags, kind, a, b,
+                           (int)getpid(), caller ? caller : "", frames, (int)getppid());
     if (n > 0) {
         const int saved = errno;
         ssize_t ignored = write(logFd, line, (size_t)(n < (int)sizeof line ? n : (int)sizeof line - 1));
