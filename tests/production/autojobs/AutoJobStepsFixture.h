@@ -815,18 +815,14 @@ class AutoJobStepsTest : public autojobtest::AutoJobFixture {
             ::flock(s.halfFd, LOCK_UN);
             ::close(s.halfFd);
         }
-        quietLooks(world, s, *logic);
         if (world.restarts) {
+            looksAndAStart(world, s, logic);
+        } else {
+            quietLooks(world, s, *logic);
             observe(s);
             logic->ToggleFolderWatch();
-            freshProgram();
-            logic = std::make_unique<AutoJobWindowLogic>(fakeTimer());
-            logic->ToggleFolderWatch();
-            quietLooks(world, s, *logic);
+            logic.reset();
         }
-        observe(s);
-        logic->ToggleFolderWatch();
-        logic.reset();
         ::close(s.keptFd);
         Cell cell;
         judge(s, failedChild, cell);
