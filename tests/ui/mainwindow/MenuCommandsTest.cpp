@@ -23,6 +23,7 @@
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "settings/UserData.h"
+#include "support/EngravingTextBlock.h"
 #include "support/TestEnvironment.h"
 #include "ui/common/Globals.h"
 #include "ui/mainwindow/MainWindow.h"
@@ -51,29 +52,7 @@ class MenuCommandsTest : public uitest::ProgramWindowFixture {
     static void setRight(UserRight right, bool on) { UserData.Rights[int(right)] = on; }
     // A block of engraving-font text, one character object a letter; its group id.
     static int32_t addTextBlock(const QString& text) {
-        const int32_t id = CurrentJob->NewGroupId();
-        auto block = std::make_unique<TQVObject>();
-        TQVJob::CopyObject(DefaultObject, block.get());
-        block->Kind = qokTextBlock;
-        block->GroupId = id;
-        block->FlagSet = TextFlag;
-        block->Part.edit().Lines = QStringList{text};
-        block->Part.edit().FontHeight = 900;
-        block->TrueType = 0;
-        const QString font = CurrentJob->AddObject(std::move(block))->Part->FontName;
-        for (int i = 1; i <= text.size(); ++i) {
-            auto ch = std::make_unique<TQVObject>();
-            ch->Kind = qokCharacter;
-            ch->GroupId = id;
-            ch->GroupIndex = i;
-            ch->Part.edit().FontName = font;
-            ch->Part.edit().FontHeight = 900;
-            ch->TrueType = 0;
-            ch->Part.edit().CharacterSpacing = 1.0;
-            ch->AddLine(text.mid(i - 1, 1));
-            CurrentJob->AddObject(std::move(ch));
-        }
-        return id;
+        return testsupport::addEngravingTextBlock(text, 900)->GroupId;
     }
 
     QList<QUrl> opened;

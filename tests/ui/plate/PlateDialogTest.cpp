@@ -27,6 +27,7 @@
 #include "settings/Globals.h"
 #include "settings/ProgramOption.h"
 #include "settings/UserData.h"
+#include "support/EngravingTextBlock.h"
 #include "support/TestEnvironment.h"
 #include "ui/surface/DrawingSurface.h"
 #include "ui/text/ExtendedTextEditWin.h"
@@ -66,33 +67,8 @@ class PlateDialogTest : public uitest::ProgramWindowFixture {
         action->trigger();
         EXPECT_TRUE(ran);
     }
-    // A one-line text block of engraving-font letters, selected.
-    TQVObject* textBlock(const QString& text) {
-        const int32_t id = CurrentJob->NewGroupId();
-        auto block = std::make_unique<TQVObject>();
-        TQVJob::CopyObject(DefaultObject, block.get());
-        block->Kind = qokTextBlock;
-        block->GroupId = id;
-        block->FlagSet = TextFlag;
-        block->Part.edit().Lines = QStringList{text};
-        block->Part.edit().FontHeight = 1000;
-        block->TrueType = 0;
-        TQVObject* b = CurrentJob->AddObject(std::move(block));
-        for (int i = 1; i <= text.size(); ++i) {
-            auto ch = std::make_unique<TQVObject>();
-            TQVJob::CopyObject(DefaultObject, ch.get());
-            ch->Kind = qokCharacter;
-            ch->GroupId = id;
-            ch->GroupIndex = i;
-            ch->Part.edit().FontName = b->Part->FontName;
-            ch->Part.edit().FontHeight = 1000;
-            ch->TrueType = 0;
-            ch->Part.edit().CharacterSpacing = 1.0;
-            ch->AddLine(text.mid(i - 1, 1));
-            CurrentJob->AddObject(std::move(ch));
-        }
-        return b;
-    }
+    // A one-line text block of engraving-font letters.
+    TQVObject* textBlock(const QString& text) { return testsupport::addEngravingTextBlock(text, 1000); }
 
     // Runs each step on the next modal window that comes up, in order; true
     // when every step ran.

@@ -92,6 +92,18 @@ class JobTransferTest : public ::testing::Test {
         return path;
     }
 
+    // Program options of their own in the test's folder, for as long as the test runs.
+    struct ProgramOptionsInFolder {
+        explicit ProgramOptionsInFolder(const QDir& folder) {
+            TOptionPaths paths;
+            paths.ProgramFolder = folder.path();
+            paths.UserDataRoot = folder.filePath(QStringLiteral("user"));
+            paths.DocumentsFolder = folder.filePath(QStringLiteral("documents"));
+            settings::createProgramOptions(paths);
+        }
+        ~ProgramOptionsInFolder() { settings::destroyProgramOptions(); }
+    };
+
     QDir folder;
     std::unique_ptr<platform::PromptService> previous_;
 };
@@ -236,14 +248,7 @@ TEST_F(JobTransferTest, EveryCloseOfTheWindowStopsThePolling) {
 // plate or backup holds in any letter case; the log says where. The plate the
 // transfer made is no such work. Where it cannot be kept, nothing is replaced.
 TEST_F(JobTransferTest, AnUnsavedPlateIsSavedAsideBeforeTheLayoutReplacesIt) {
-    TOptionPaths paths;
-    paths.ProgramFolder = folder.path();
-    paths.UserDataRoot = folder.filePath(QStringLiteral("user"));
-    paths.DocumentsFolder = folder.filePath(QStringLiteral("documents"));
-    settings::createProgramOptions(paths);
-    struct Options {
-        ~Options() { settings::destroyProgramOptions(); }
-    } options;
+    const ProgramOptionsInFolder options(folder);
     const QString jobs = folder.filePath(QStringLiteral("jobs"));
     QDir().mkpath(jobs);
     QFile(jobs + QStringLiteral("/notausgang.BXF")).open(QIODevice::WriteOnly);
@@ -294,14 +299,7 @@ TEST_F(JobTransferTest, AnUnsavedPlateIsSavedAsideBeforeTheLayoutReplacesIt) {
 // While the user has the plate, the window's look leaves the transfer file where it lies and says
 // once that it waits; the first look after runs it.
 TEST_F(JobTransferTest, TheTransferWaitsWhileTheUserHasThePlate) {
-    TOptionPaths paths;
-    paths.ProgramFolder = folder.path();
-    paths.UserDataRoot = folder.filePath(QStringLiteral("user"));
-    paths.DocumentsFolder = folder.filePath(QStringLiteral("documents"));
-    settings::createProgramOptions(paths);
-    struct Options {
-        ~Options() { settings::destroyProgramOptions(); }
-    } options;
+    const ProgramOptionsInFolder options(folder);
     ProgramOptions->DirText = folder.path();
     ProgramOptions->DirJobs = folder.filePath(QStringLiteral("jobs"));
     QDir().mkpath(ProgramOptions->DirJobs);
