@@ -1138,8 +1138,10 @@ AutoJobFolder::StopFiling AutoJobFolder::filedBeforeStop(const platform::FolderH
     // Gone meanwhile: nothing of it is left here to judge.
     if (!job) return foundNoFile(why) ? StopFiling::NotFiled : StopFiling::Unlooked;
     const platform::FolderHandle into = platform::openSubfolder(top, placing.sub, why);
-    std::optional<QByteArray> copy, reason;
-    if (!into || !placedNames(placing, copy, reason)) return StopFiling::Unlooked;
+    const platform::Look<Placed> placed = into ? placedNames(placing) : platform::Look<Placed>::unlooked(why);
+    if (placed.seen() != platform::Seen::Found) return StopFiling::Unlooked;
+    const std::optional<QByteArray>& copy = placed->copy;
+    const std::optional<QByteArray>& reason = placed->reason;
     const QString sub = path(QFile::decodeName(placing.sub)) + u'/';
     // Its copy named there holds it: filed, only its hidden name was left.
     const std::optional<QByteArray> printed =
@@ -1154,28 +1156,28 @@ AutoJobFolder::StopFiling AutoJobFolder::filedBeforeStop(const platform::FolderH
     return StopFiling::NotFiled;
 }
 
-bool AutoJobFolder::placedNames(const Placing& placing, std::optional<QByteArray>& copy,
-                                std::optional<QByteArray>& reason) const {
+platform::Look<AutoJobFolder::Placed> AutoJobFolder::placedNames(const Placing& placing) const {
     platform::FolderFileError why;
     const std::vector<platform::FolderEntry> entries =
         platform::listFolder(path(QFile::decodeName(placing.sub)), &why);
-    if (why) return false;
+    if (why) return platform::Look<Placed>::unlooked(why);
+    Placed placed;
     for (const platform::FolderEntry& e : entries) {
         if (!S_ISREG(e.st.st_mode) || !platform::hiddenNameKind(e.name).isEmpty()) continue;
-        if (placing.copy != 0 && e.st.st_ino == placing.copy) copy = e.name;
+        if (placing.copy != 0 && e.st.st_ino == placing.copy) placed.copy = e.name;
         if (placing.reason != 0 && e.st.st_ino == placing.reason && e.name.endsWith(kReasonSuffix))
-            reason = e.name;
+            placed.reason = e.name;
     }
-    return true;
+    return platform::Look<Placed>::found(placed);
 }
 
 bool AutoJobFolder::undoPlacing(const platform::FolderHandle& top, const Placing& placing) {
     platform::FolderFileError why;
     const platform::FolderHandle into = platform::openSubfolder(top, placing.sub, why);
-    std::optional<QByteArray> copy, reason;
-    if (!into || !placedNames(placing, copy, reason)) return false;
-    if (copy && !platform::removeNameOf(into, *copy, placing.copy)) return false;
-    return !reason || platform::removeNameOf(into, *reason, placing.reason);
+    const platform::Look<Placed> placed = into ? placedNames(placing) : platform::Look<Placed>::unlooked(why);
+    if (placed.seen() != platform::Seen::Found) return false;
+    if (placed->copy && !platform::removeNameOf(into, *placed->copy, placing.copy)) return false;
+    return !placed->reason || platform::removeNameOf(into, *placed->reason, placing.reason);
 }
 
 bool AutoJobFolder::gaveBackUnheld(const AutoJobTaken& taken) {

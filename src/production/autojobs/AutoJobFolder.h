@@ -462,10 +462,13 @@ class AutoJobFolder {
     };
     StopFiling filedBeforeStop(const platform::FolderHandle& top, const QByteArray& hidden,
                                const Placing& placing);
-    // The copy and the reason a filing placed, where they are named in its folder now; false when
-    // the look failed.
-    bool placedNames(const Placing& placing, std::optional<QByteArray>& copy,
-                     std::optional<QByteArray>& reason) const;
+    // The copy and the reason a filing placed, where they are named in its folder now (each
+    // nothing where no name holds it).
+    struct Placed {
+        std::optional<QByteArray> copy;
+        std::optional<QByteArray> reason;
+    };
+    platform::Look<Placed> placedNames(const Placing& placing) const;
     // What a filing that a stop cut off named of its job goes (false: a look or a removal failed).
     bool undoPlacing(const platform::FolderHandle& top, const Placing& placing);
     // A job whose last name a stop cut off as it went lies under its aside name: back under its
